@@ -1,0 +1,46 @@
+#include "engine/EngineBootstrap.h"
+
+#include <QCoreApplication>
+#include <QWebEngineUrlScheme>
+
+QStringList engineSwitches(const EngineOptions &options, bool darkMode)
+{
+    QStringList s;
+    if (!options.enableGPU)
+        s << QStringLiteral("--disable-gpu");
+    if (options.disableBackgroundNetworking)
+        s << QStringLiteral("--disable-background-networking");
+    if (options.disableWebSecurity)
+        s << QStringLiteral("--disable-web-security");
+    if (options.allowInsecureLocalhost)
+        s << QStringLiteral("--allow-insecure-localhost");
+    s << QStringLiteral("--blink-settings=preferredColorScheme=%1").arg(darkMode ? 0 : 1);
+    return s;
+}
+
+void registerBrowserSchemes()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QWebEngineUrlScheme edge("edge");
+    edge.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    edge.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
+                  | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(edge);
+}
+
+void prepareEngineBeforeApplication(const QStringList &switches)
+{
+    QStringList flags;
+    const QByteArray existing = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!existing.isEmpty())
+        flags << QString::fromLocal8Bit(existing);
+    for (const QString &sw : switches)
+        if (!flags.join(' ').contains(sw))
+            flags << sw;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    registerBrowserSchemes();
+}

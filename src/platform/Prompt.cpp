@@ -1,0 +1,88 @@
+#include "platform/Prompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class DialogPrompter final : public Prompter
+{
+public:
+    PromptAnswer message(QWidget *parent, MessageKind kind, const QString &title,
+                         const QString &text) override
+    {
+        QMessageBox::StandardButton b = QMessageBox::Ok;
+        switch (kind) {
+        case MessageKind::Plain:
+        {
+            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+            box.exec();
+            break;
+        }
+        case MessageKind::Information:
+            b = QMessageBox::information(parent, title, text);
+            break;
+        case MessageKind::Warning:
+            b = QMessageBox::warning(parent, title, text);
+            break;
+        case MessageKind::Error:
+            b = QMessageBox::critical(parent, title, text);
+            break;
+        case MessageKind::Question:
+            b = QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No);
+            break;
+        }
+        switch (b) {
+        case QMessageBox::Yes: return PromptAnswer::Yes;
+        case QMessageBox::No: return PromptAnswer::No;
+        case QMessageBox::Cancel: return PromptAnswer::Cancel;
+        default: return PromptAnswer::Ok;
+        }
+    }
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                         const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
+                         const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+    }
+    QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+};
+
+Prompter *&installed()
+{
+    static Prompter *p = nullptr;
+    return p;
+}
+
+} // namespace
+
+Prompter &prompter()
+{
+    static DialogPrompter dialogs;
+    return installed() ? *installed() : dialogs;
+}
+
+void setPrompter(Prompter *p)
+{
+    installed() = p;
+}
+
+void showMessage(const QString &text, MessageKind kind, QWidget *parent)
+{
+    prompter().message(parent, kind, QCoreApplication::applicationName(), text);
+}
+
+bool confirm(const QString &text, QWidget *parent)
+{
+    return prompter().message(parent, MessageKind::Question, QCoreApplication::applicationName(),
+                              text)
+           == PromptAnswer::Yes;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The one seam through which the browser asks the user something or tells
+// them a result. The application shows real Qt dialogs; tests install a
+// scripted prompter that records what was shown and answers from a queue.
+enum class MessageKind { Plain, Information, Warning, Error, Question };
+enum class PromptAnswer { Ok, Yes, No, Cancel };
+
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+    virtual PromptAnswer message(QWidget *parent, MessageKind kind, const QString &title,
+                                 const QString &text) = 0;
+    // Empty result = cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption,
+                                 const QString &proposedPath, const QString &filter) = 0;
+    virtual QString existingDirectory(QWidget *parent, const QString &caption,
+                                      const QString &dir) = 0;
+};
+
+Prompter &prompter();
+// Installs a prompter (not owned); nullptr restores the real dialogs.
+void setPrompter(Prompter *p);
+
+// Shorthands used all over the browser.
+void showMessage(const QString &text, MessageKind kind = MessageKind::Information,
+                 QWidget *parent = nullptr);
+bool confirm(const QString &text, QWidget *parent = nullptr); // Yes/No, true on Yes

@@ -1,0 +1,21 @@
+#include "app/CommandLine.h"
+
+#include <QFileInfo>
+
+QString fileAddressFromPath(const QString &path)
+{
+    QString absolute = path;
+    if (!absolute.startsWith(QLatin1Char('/')))
+        absolute = QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("file://") + absolute;
+}
+
+QString startAddressFromArguments(const QStringList &arguments)
+{
+    if (arguments.size() != 1 || arguments.first().isEmpty())
+        return {};
+    const QString &argument = arguments.first();
+    if (argument.contains(QLatin1String("http"), Qt::CaseInsensitive))
+        return argument;
+    return fileAddressFromPath(argument);
+}

@@ -1,0 +1,281 @@
+// The main window's menus and the commands it shares with frames and tool windows.
+#include "app/TfrmParent.h"
+
+#include "app/CommandLine.h"
+#include "app/MakerSite.h"
+#include "app/NewWindowScript.h"
+#include "app/TBrowserTab.h"
+#include "app/TabPlacement.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVWindowParent.h"
+#include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
+#include "platform/EventLoop.h"
+#include "platform/ExecutableDir.h"
+#include "platform/Launcher.h"
+#include "platform/Prompt.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <stdexcept>
+
+namespace {
+
+const QString OPEN_FILE_FILTER = QStringLiteral(
+    "All Files (*.*)|*.html;*.htm;*.txt;*.pdf;*.mhtml;*.png;*.jpg;*.gif;*.mp4;*.mkv;*.mp3;*.avi;*.webp;*.webm;*.ogg|HTML Files (*.html)|*.html|HTML Files (*.htm)|*.htm|Text Files (*.txt)|*.txt|PDF Files (*.pdf)|*.pdf|MHTML Files (*.mhtml)|*.mhtml|PNG Files (*.png)|*.png|JPEG Files (*.jpg)|*.jpg|GIF Files (*.gif)|*.gif|MP4 Files (*.mp4)|*.mp4|MKV Files (*.mkv)|*.mkv|MP3 Files (*.mp3)|*.mp3|AVI Files (*.avi)|*.avi|WebP Files (*.webp)|*.webp|WebM Files (*.webm)|*.webm|OGG Files (*.ogg)|*.ogg");
+
+const QColor DARK(0, 0, 0);
+const QColor LIGHT_GREY(0xEE, 0xEE, 0xEE);
+const QColor WHITE(0xFF, 0xFF, 0xFF);
+const QColor MID_GREY(0x80, 0x80, 0x80);
+
+} // namespace
+
+// "Label|*.a;*.b|Label2|*.c" (the dialog filter notation the browser's filters
+// are written in) to Qt's "Label (*.a *.b);;Label2 (*.c)".
+QString qtFileDialogFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const int paren = label.indexOf(QLatin1String(" ("));
+        if (paren >= 0)
+            label.truncate(paren);
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(label, patterns);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+void TfrmParent::buildMenus()
+{
+    QMenu *nwFile = menuBar()->addMenu(QStringLiteral("File         "));
+    nwFile->setObjectName(QStringLiteral("nwFile"));
+    nwFile->addAction(QStringLiteral("New Tab"), this, &TfrmParent::FileNewItemClick)
+        ->setObjectName(QStringLiteral("FileNewItem"));
+    nwFile->addSeparator();
+    nwFile->addAction(QStringLiteral("Exit"), this, &TfrmParent::FileExitItemClick)
+        ->setObjectName(QStringLiteral("FileExitItem"));
+
+    QMenu *nwWindow = menuBar()->addMenu(QStringLiteral("Window     "));
+    nwWindow->setObjectName(QStringLiteral("nwWindow"));
+    nwWindow->addAction(QStringLiteral("Flip To Last Active Window"), this,
+                        &TfrmParent::FlipWindow1Click)
+        ->setObjectName(QStringLiteral("FlipWindow1"));
+    nwWindow->addAction(QStringLiteral("Step To Next Window"), this,
+                        &TfrmParent::StepToNextWindow1Click)
+        ->setObjectName(QStringLiteral("StepToNextWindow1"));
+    nwWindow->addSeparator();
+    nwWindow->addAction(QStringLiteral("Refresh and Restart Tarvolo"), this,
+                        &TfrmParent::CloseAllWindows1Click)
+        ->setObjectName(QStringLiteral("CloseAllWindows1"));
+    nwWindow->addSeparator();
+    nwWindow->addAction(QStringLiteral("About Tarvolo Browser..."), this,
+                        &TfrmParent::AboutTarvoloBrowser1Click)
+        ->setObjectName(QStringLiteral("AboutTarvoloBrowser1"));
+
+    popToolbar = new QMenu(this);
+    popToolbar->setObjectName(QStringLiteral("popToolbar"));
+    ShowToolbar1 = popToolbar->addAction(QStringLiteral("Hide Toolbar"), this,
+                                         &TfrmParent::ShowToolbar1Click);
+    ShowToolbar1->setObjectName(QStringLiteral("ShowToolbar1"));
+    ShowToolbar1->setCheckable(true);
+    popToolbar->addSeparator();
+    popToolbar->addAction(QStringLiteral("Refresh"), this, &TfrmParent::Refresh1Click)
+        ->setObjectName(QStringLiteral("Refresh1"));
+    popToolbar->addAction(QStringLiteral("New Window"), this, &TfrmParent::NewWindow1Click)
+        ->setObjectName(QStringLiteral("NewWindow1"));
+    popToolbar->addSeparator();
+    popToolbar->addAction(QStringLiteral("Open File..."), this, &TfrmParent::OpenFile1Click)
+        ->setObjectName(QStringLiteral("OpenFile1"));
+}
+
+void TfrmParent::FileNewItemClick()
+{
+    createFrame();
+}
+
+void TfrmParent::FileExitItemClick()
+{
+    close();
+}
+
+void TfrmParent::CloseAllWindows1Click()
+{
+    refreshRestart = true;
+    close();
+}
+
+void TfrmParent::relaunchExecutable()
+{
+    launchDetached(executablePath(), {});
+}
+
+void TfrmParent::AboutTarvoloBrowser1Click()
+{
+    // The about window arrives with the update check.
+}
+
+void TfrmParent::FlipWindow1Click()
+{
+    if (lastActiveTabIndex < 0 || lastActiveTabIndex > tabCount() - 1)
+        lastActiveTabIndex = 0;
+    activateTab(lastActiveTabIndex);
+}
+
+void TfrmParent::StepToNextWindow1Click()
+{
+    activateTab(nextTabIndex(activeIndex(), tabCount()));
+}
+
+void TfrmParent::newWindow()
+{
+    try {
+        TBrowserTab *tab = activeTab();
+        if (!tab || !tab->FEditAddress || !tab->FBrowser || !tab->FBrowser->Initialized())
+            throw std::runtime_error("no active engine view");
+        const QString script = newWindowScript(tab->FEditAddress->text());
+        newWindowRequested = true;
+        QPointer<TBrowserTab> guarded(tab);
+        dispatchPendingMessages();
+        if (!guarded || !guarded->FBrowser || !guarded->FBrowser->Initialized())
+            throw std::runtime_error("the tab went away");
+        guarded->FBrowser->ExecuteScript(script, qint64(winId()));
+    } catch (...) {
+        tbcChildrenTabs->hide();
+        resetTabIndex = activeIndex();
+        newWindowRequested = false;
+        navigateURL = MakerSite::interludePage();
+        createFrame();
+        tbcChildrenTabs->show();
+    }
+}
+
+void TfrmParent::NewWindow1Click()
+{
+    newWindow();
+}
+
+void TfrmParent::Refresh1Click()
+{
+    QPointer<TBrowserTab> tab = activeTab();
+    dispatchPendingMessages();
+    if (!tab || !tab->FBrowser)
+        return;
+    focusTab(tab);
+    if (tab->FBrowser->Initialized()) {
+        tab->FBrowser->RefreshIgnoreCache();
+    } else if (tab->FEditAddress) {
+        navigateURL = tab->FEditAddress->text();
+        tab->FBrowser->Navigate(navigateURL);
+    }
+}
+
+void TfrmParent::OpenFile1Click()
+{
+    const QString fileName = prompter().openFileName(this, QStringLiteral("Open File"), QString(),
+                                                     qtFileDialogFilter(OPEN_FILE_FILTER));
+    if (fileName.isEmpty())
+        return;
+    dispatchPendingMessages();
+    LoadFromFileAsFileURI(fileName);
+}
+
+void TfrmParent::LoadFromFileAsFileURI(const QString &fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return;
+    navigateURL = fileAddressFromPath(fileName);
+    if (TBrowserTab *tab = activeTab()) {
+        if (tab->FEditAddress)
+            tab->FEditAddress->setText(navigateURL);
+        if (tab->FBrowser)
+            tab->FBrowser->Navigate(navigateURL);
+    }
+    dispatchPendingMessages();
+}
+
+void TfrmParent::popToolbarPopup()
+{
+    ShowToolbar1->setChecked(FHideToolbar);
+}
+
+void TfrmParent::ShowToolbar1Click()
+{
+    TBrowserTab *tab = activeTab();
+    FHideToolbar = !FHideToolbar;
+    ShowToolbar1->setChecked(FHideToolbar);
+    if (!tab)
+        return;
+    if (FHideToolbar) {
+        if (tab->FToolbar)
+            tab->FToolbar->hide();
+    } else {
+        ShowTabCloseButtonOnHotTab();
+        if (tab->FToolbar)
+            tab->FToolbar->show();
+    }
+    focusTab(tab);
+}
+
+void TfrmParent::applyColour(QWidget *widget, const QColor &colour)
+{
+    if (!widget)
+        return;
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Window, colour);
+    pal.setColor(QPalette::Base, colour);
+    widget->setPalette(pal);
+}
+
+void TfrmParent::setBackgroundColour(const QColor &colour)
+{
+    applyColour(this, colour);
+    applyColour(tbcChildrenTabs, colour);
+}
+
+void TfrmParent::setDarkMode()
+{
+    TBrowserTab *tab = activeTab();
+    if (!tab)
+        return;
+    // The pages' colour scheme follows FDarkMode from the next start (the
+    // engine takes it as a start-up switch); the controls change at once.
+    const bool dark = FDarkMode;
+    setBackgroundColour(dark ? DARK : LIGHT_GREY);
+    applyColour(tab->FEditAddress, dark ? DARK : WHITE);
+    applyColour(tab->FToolbar, dark ? DARK : LIGHT_GREY);
+    applyColour(tab->FAdBlockPanel, dark ? DARK : LIGHT_GREY);
+    applyColour(tab->FNewWindowPanel, dark ? DARK : LIGHT_GREY);
+    if (showPanelAdUrls) {
+        applyColour(tab->FAdListBox, dark ? MID_GREY : WHITE);
+        applyColour(tab->FAdPanelBtns, dark ? DARK : LIGHT_GREY);
+    }
+}
+
+void TfrmParent::showAdPanel()
+{
+    TBrowserTab *tab = activeTab();
+    if (!tab || !tab->FAdListPanel)
+        return;
+    tab->FAdListPanel->setVisible(showPanelAdUrls);
+}
+
+void TfrmParent::setupAdBlockButton(TFrameChild *)
+{
+}
+
+void TfrmParent::addResourceFilters(TFrameChild *)
+{
+}
+
+void TfrmParent::clearBrowsingDataOnClose(TBrowserTab *)
+{
+    // Clearing the chosen kinds of browsing data arrives with the clear-data dialog.
+}

@@ -1,0 +1,69 @@
+#include "app/Startup.h"
+
+#include "app/SettingsRecord.h"
+#include "app/TfrmParent.h"
+#include "engine/EngineBootstrap.h"
+#include "engine/TWVLoader.h"
+#include "platform/ExecutableDir.h"
+#include "platform/IniFile.h"
+#include "platform/ProcessPriority.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <memory>
+
+namespace {
+
+bool darkModeSetting(const QString &iniPath)
+{
+    return IniFile(iniPath).readBool(SettingsIni::SECTION_ENVIRONMENT, SettingsIni::KEY_DARK_MODE,
+                                     true);
+}
+
+} // namespace
+
+QString userDataFolderPath()
+{
+    return QDir(executableDir()).filePath(QStringLiteral("Tarvolo Cache"));
+}
+
+int runTarvolo(int argc, char *argv[])
+{
+    raiseProcessPriority();
+
+    // The executable's folder is needed before the application object exists.
+    QString exeDir = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
+    if (QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
+        exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
+    setExecutableDirOverride(exeDir);
+
+    const QString iniPath = settingsFilePath();
+    const EngineOptions options = readEngineOptions(iniPath);
+    prepareEngineBeforeApplication(engineSwitches(options, darkModeSetting(iniPath)));
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvolo"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
+    setExecutableDirOverride(QString());
+
+    auto loader = std::make_unique<TWVLoader>();
+    GlobalWebView2Loader = loader.get();
+    loader->UserDataFolder = userDataFolderPath();
+    loader->AreBrowserExtensionsEnabled = true;
+    loader->Options = options;
+    loader->OnEnvironmentCreated = [] {
+        if (frmParent)
+            QMetaObject::invokeMethod(frmParent, &TfrmParent::WVInitializedMsg, Qt::QueuedConnection);
+    };
+    loader->StartWebView2();
+
+    int result = 0;
+    {
+        auto window = std::make_unique<TfrmParent>();
+        window->showMaximized();
+        result = app.exec();
+    }
+    GlobalWebView2Loader = nullptr;
+    return result;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "app/SettingsRecord.h"
+
+#include <QIcon>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <memory>
+
+class GradientButton;
+class QMenu;
+class QTimer;
+class TBrowserTab;
+class TFrameChild;
+struct NewWindowArgs;
+
+// The tab strip: fixed-size tabs painted with the browser's gradients.
+class TTabStrip : public QTabBar
+{
+    Q_OBJECT
+public:
+    explicit TTabStrip(QWidget *parent = nullptr);
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// The page control holding one page per tab under the tab strip.
+class TPageControl : public QTabWidget
+{
+    Q_OBJECT
+public:
+    explicit TPageControl(QWidget *parent = nullptr);
+    TTabStrip *strip() const { return m_strip; }
+
+private:
+    TTabStrip *m_strip;
+};
+
+// The main window: a tab strip filling the window, the state through which
+// frames and tool windows coordinate, the settings record and the block lists.
+class TfrmParent : public QMainWindow, public TSettingsRecord
+{
+    Q_OBJECT
+public:
+    explicit TfrmParent(QWidget *parent = nullptr);
+    ~TfrmParent() override;
+
+    // Main-window state.
+    qint32 FLastTabID = 0;
+    bool isRemovingExtension = false;
+    qint32 lastActiveTabIndex = 0;
+    qint32 resetTabIndex = 0;
+    qint32 downloadCount = 0;
+    QString navigateURL;
+    bool newWindowRequested = false;
+    bool refreshRestart = false;
+    bool showDummyPage = false;
+    bool startup = true;
+    bool isDownloading = false;
+    bool appExit = false;
+    bool tabExit = false;
+    bool showPanelAdUrls = false;
+    bool isContextMenuEnabledParent = false;
+
+    // The process arguments the first tab's address comes from (without the program).
+    QStringList commandLineArguments;
+
+    // Controls.
+    QTabWidget *tbcChildrenTabs = nullptr;
+    TTabStrip *tabStrip = nullptr;
+    QList<QIcon> ImageList1;
+    GradientButton *btnTabClose = nullptr;
+    GradientButton *btnHome = nullptr;
+    QTimer *tmrMouseDown = nullptr;
+    static qint32 oldPos;
+    QMenu *popToolbar = nullptr;
+    QAction *ShowToolbar1 = nullptr;
+
+    // Tabs.
+    int tabCount() const;
+    TBrowserTab *tabAt(int index) const;
+    TBrowserTab *activeTab() const;
+    int activeIndex() const;
+    void activateTab(int index); // by program: no tab-change event
+
+    void createFrame();
+    void newTab();
+    void CreateNewTab(std::unique_ptr<NewWindowArgs> aArgs);
+    quint32 GetNextTabID();
+    void closeTab(qint32 tabCloseIndex);
+    void closeAllTabs();
+    void ShowTabCloseButtonOnHotTab();
+    void focusTab(TBrowserTab *tab);
+
+    // Commands shared with the frames and tool windows.
+    QString getHomePage() const;
+    void setDarkMode();
+    void newWindow();
+    void LoadFromFileAsFileURI(const QString &fileName);
+    void showAdPanel();
+    void setupAdBlockButton(TFrameChild *frame);
+    void addResourceFilters(TFrameChild *frame);
+
+    // Menu handlers.
+    void FileNewItemClick();
+    void FileExitItemClick();
+    void CloseAllWindows1Click();
+    void AboutTarvoloBrowser1Click();
+    void FlipWindow1Click();
+    void StepToNextWindow1Click();
+    void Refresh1Click();
+    void NewWindow1Click();
+    void OpenFile1Click();
+    void popToolbarPopup();
+    void ShowToolbar1Click();
+
+    void WVInitializedMsg();
+    bool firstTabRequested() const { return m_firstTabRequested; }
+
+Q_SIGNALS:
+    void tabOpened(TBrowserTab *tab);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTabStrip();
+    void buildFloatingButtons();
+    void buildMenus();
+    void readIniFile();
+    void attachMainMenu(bool attach);
+    TBrowserTab *addTabSheet();
+    void placeTab(TBrowserTab *tab, int index, bool activate);
+    void tbcChildrenTabsChanging();
+    void tbcChildrenTabsChange(int index);
+    void tmrMouseDownTimer();
+    void btnTabCloseClick();
+    void btnHomeClick();
+    void runCloseStep();
+    void requestFirstTab();
+    void applyColour(QWidget *widget, const QColor &colour);
+    void setBackgroundColour(const QColor &colour);
+    void loadBlockLists();
+    void freeBlockList();
+    void clearBrowsingDataOnClose(TBrowserTab *tab);
+    void relaunchExecutable();
+
+    bool m_programmaticActivation = false;
+    bool m_firstTabRequested = false;
+    bool m_closeStepDone = false;
+    int m_lastCurrentIndex = -1;
+};
+
+extern TfrmParent *frmParent;

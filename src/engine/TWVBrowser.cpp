@@ -1,0 +1,236 @@
+#include "engine/TWVBrowser.h"
+
+#include "engine/TWVLoader.h"
+#include "engine/TWVWindowParent.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+class OfflineInterceptor final : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    bool offline = false;
+
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!offline)
+            return;
+        const QUrl url = info.requestUrl();
+        // Loopback stays reachable without any network, so local servers keep working.
+        const QString host = url.host();
+        if (host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
+            || host == QLatin1String("::1"))
+            return;
+        const QString scheme = url.scheme();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+            || scheme == QLatin1String("ws") || scheme == QLatin1String("wss"))
+            info.block(true);
+    }
+};
+
+TWVBrowser::TWVBrowser(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TWVBrowser::~TWVBrowser() = default;
+
+QWebEnginePage *TWVBrowser::page() const
+{
+    return m_view ? m_view->page() : nullptr;
+}
+
+QWebEngineProfile *TWVBrowser::profile() const
+{
+    return page() ? page()->profile() : nullptr;
+}
+
+void TWVBrowser::CreateBrowser(TWVWindowParent *host)
+{
+    if (m_creationRequested)
+        return;
+    m_creationRequested = true;
+    QPointer<TWVWindowParent> guardedHost(host);
+    // The engine completes creation later on the main thread; a host that is
+    // gone by then (its tab was closed) is skipped.
+    QMetaObject::invokeMethod(this, [this, guardedHost] { createView(guardedHost); },
+                              Qt::QueuedConnection);
+}
+
+void TWVBrowser::createView(QPointer<TWVWindowParent> host)
+{
+    if (!host)
+        return;
+    if (!GlobalWebView2Loader || !GlobalWebView2Loader->Initialized()) {
+        Q_EMIT InitializationError(tr("The browser engine is not available."));
+        return;
+    }
+    QWebEngineProfile *profile = IsInPrivateModeEnabled ? GlobalWebView2Loader->privateProfile()
+                                                        : GlobalWebView2Loader->profile();
+    auto *view = new QWebEngineView(host);
+    auto *page = new QWebEnginePage(profile, view);
+    view->setPage(page);
+    page->setAudioMuted(GlobalWebView2Loader->Options.muteAudio);
+    m_offlineInterceptor = new OfflineInterceptor(page);
+    page->setUrlRequestInterceptor(m_offlineInterceptor);
+
+    m_statusBubble = new QLabel(view);
+    m_statusBubble->setObjectName(QStringLiteral("statusBubble"));
+    m_statusBubble->setStyleSheet(QStringLiteral(
+        "background:#F0F0F0;color:#202020;border:1px solid #A0A0A0;padding:1px 4px;"));
+    m_statusBubble->hide();
+
+    connect(page, &QWebEnginePage::loadingChanged, this, &TWVBrowser::onLoadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, &TWVBrowser::SourceChanged);
+    connect(page, &QWebEnginePage::titleChanged, this, &TWVBrowser::DocumentTitleChanged);
+    connect(page, &QWebEnginePage::linkHovered, this, &TWVBrowser::onLinkHovered);
+
+    m_view = view;
+    host->setEngineView(view);
+    Q_EMIT AfterCreated();
+    if (m_view && !DefaultURL.isEmpty())
+        Navigate(DefaultURL);
+}
+
+void TWVBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_navigating = true;
+        Q_EMIT NavigationStarting(info.url());
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_navigating = false;
+        Q_EMIT NavigationCompleted(true, info.url());
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_navigating = false;
+        Q_EMIT NavigationCompleted(false, info.url());
+        break;
+    }
+}
+
+void TWVBrowser::onLinkHovered(const QString &url)
+{
+    if (m_statusBarEnabled && m_statusBubble && m_view) {
+        m_statusBubble->setText(url);
+        m_statusBubble->adjustSize();
+        m_statusBubble->move(0, m_view->height() - m_statusBubble->height());
+        m_statusBubble->setVisible(!url.isEmpty());
+    }
+    Q_EMIT StatusTextChanged(url);
+}
+
+void TWVBrowser::Navigate(const QString &address)
+{
+    if (!m_view)
+        return;
+    QUrl url(address);
+    // The engine reserves "about:"; the flags page is one of ours.
+    if (address.compare(QLatin1String("about://flags/"), Qt::CaseInsensitive) == 0
+        || address.compare(QLatin1String("about://flags"), Qt::CaseInsensitive) == 0)
+        url = QUrl(QStringLiteral("edge://flags"));
+    m_view->setUrl(url);
+}
+
+void TWVBrowser::Stop()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::Stop);
+}
+
+void TWVBrowser::Refresh()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::Reload);
+}
+
+void TWVBrowser::RefreshIgnoreCache()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
+void TWVBrowser::GoBack()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::Back);
+}
+
+void TWVBrowser::GoForward()
+{
+    if (m_view)
+        m_view->page()->triggerAction(QWebEnginePage::Forward);
+}
+
+QString TWVBrowser::Source() const
+{
+    return m_view ? m_view->url().toString() : QString();
+}
+
+QString TWVBrowser::DocumentTitle() const
+{
+    return m_view ? m_view->title() : QString();
+}
+
+bool TWVBrowser::SetZoomPercent(qint64 percent)
+{
+    if (!m_view || percent < 25 || percent > 500)
+        return false;
+    m_view->setZoomFactor(double(percent) / 100.0);
+    return true;
+}
+
+double TWVBrowser::ZoomPercent() const
+{
+    return m_view ? m_view->zoomFactor() * 100.0 : 100.0;
+}
+
+void TWVBrowser::SetStatusBarEnabled(bool on)
+{
+    m_statusBarEnabled = on;
+    if (!on && m_statusBubble)
+        m_statusBubble->hide();
+}
+
+void TWVBrowser::EnableScriptsAndDialogs()
+{
+    if (!m_view)
+        return;
+    QWebEngineSettings *s = m_view->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+}
+
+void TWVBrowser::SetMuted(bool muted)
+{
+    if (page())
+        page()->setAudioMuted(muted);
+}
+
+void TWVBrowser::SetOfflineEmulation(bool offline)
+{
+    m_offline = offline;
+    if (m_offlineInterceptor)
+        m_offlineInterceptor->offline = offline;
+}
+
+void TWVBrowser::ExecuteScript(const QString &script, qint64 executionId)
+{
+    if (!page())
+        return;
+    QPointer<TWVBrowser> self(this);
+    page()->runJavaScript(script, [self, executionId](const QVariant &result) {
+        if (self)
+            Q_EMIT self->ExecuteScriptCompleted(executionId, result);
+    });
+}

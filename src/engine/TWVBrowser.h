@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QLabel;
+class QWebEngineLoadingInfo;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+class TWVWindowParent;
+
+// One engine view and the operations the frame drives it with. The view is
+// created inside a host window on the shared environment; creation completes
+// asynchronously and is reported by AfterCreated (or InitializationError).
+class TWVBrowser : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TWVBrowser(QObject *parent = nullptr);
+    ~TWVBrowser() override;
+
+    QString DefaultURL;
+    bool IsInPrivateModeEnabled = false;
+
+    void CreateBrowser(TWVWindowParent *host);
+    bool Initialized() const { return m_view != nullptr; }
+    QWebEngineView *view() const { return m_view; }
+    QWebEnginePage *page() const;
+    QWebEngineProfile *profile() const;
+
+    void Navigate(const QString &address);
+    void Stop();
+    void Refresh();
+    void RefreshIgnoreCache();
+    void GoBack();
+    void GoForward();
+    bool IsNavigating() const { return m_navigating; }
+    QString Source() const;
+    QString DocumentTitle() const;
+
+    // Accepts 25 to 500 percent; anything else is ignored. Returns whether it was applied.
+    bool SetZoomPercent(qint64 percent);
+    double ZoomPercent() const;
+
+    void SetStatusBarEnabled(bool on);
+    bool StatusBarEnabled() const { return m_statusBarEnabled; }
+    void SetPasswordAutosaveEnabled(bool on) { m_passwordAutosave = on; }
+    bool PasswordAutosaveEnabled() const { return m_passwordAutosave; }
+    void EnableScriptsAndDialogs();
+    void SetMuted(bool muted);
+
+    // Offline emulation: while on, every request that would leave the machine fails.
+    void SetOfflineEmulation(bool offline);
+    bool OfflineEmulation() const { return m_offline; }
+
+    void ExecuteScript(const QString &script, qint64 executionId);
+
+Q_SIGNALS:
+    void AfterCreated();
+    void InitializationError(const QString &message);
+    void NavigationStarting(const QUrl &url);
+    void NavigationCompleted(bool success, const QUrl &url);
+    void SourceChanged(const QUrl &url);
+    void DocumentTitleChanged(const QString &title);
+    void StatusTextChanged(const QString &text);
+    void ExecuteScriptCompleted(qint64 executionId, const QVariant &result);
+    void GotFocus();
+
+private:
+    void createView(QPointer<TWVWindowParent> host);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLinkHovered(const QString &url);
+
+    QWebEngineView *m_view = nullptr;
+    QLabel *m_statusBubble = nullptr;
+    class OfflineInterceptor *m_offlineInterceptor = nullptr;
+    bool m_navigating = false;
+    bool m_statusBarEnabled = false;
+    bool m_passwordAutosave = true;
+    bool m_offline = false;
+    bool m_creationRequested = false;
+};

@@ -1,0 +1,74 @@
+#include "engine/TWVLoader.h"
+
+#include "engine/BrowserPagesScheme.h"
+
+#include <QDir>
+#include <QTimer>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+TWVLoader *GlobalWebView2Loader = nullptr;
+
+bool acceptCookieWithTrackingPrevention(bool thirdParty)
+{
+    return !thirdParty;
+}
+
+TWVLoader::TWVLoader(QObject *parent)
+    : QObject(parent)
+{
+}
+
+TWVLoader::~TWVLoader()
+{
+    if (GlobalWebView2Loader == this)
+        GlobalWebView2Loader = nullptr;
+}
+
+void TWVLoader::StartWebView2()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // The environment becomes ready a little later, on the main thread, like
+    // an engine that starts asynchronously: the window may already be shown.
+    QTimer::singleShot(0, this, &TWVLoader::completeStart);
+}
+
+void TWVLoader::configureProfile(QWebEngineProfile *profile) const
+{
+    QWebEngineSettings *s = profile->settings();
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, !Options.mediaAutoPlay);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, Options.disableWebSecurity);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    if (Options.enableTrackingPrevention) {
+        profile->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest &request) {
+            return acceptCookieWithTrackingPrevention(request.thirdParty);
+        });
+    }
+    installBrowserPagesScheme(profile);
+}
+
+void TWVLoader::completeStart()
+{
+    if (!m_failMessage.isEmpty()) {
+        m_initializationError = true;
+        m_errorMessage = m_failMessage;
+        m_failMessage.clear();
+    } else {
+        QDir().mkpath(UserDataFolder);
+        m_profile = new QWebEngineProfile(QStringLiteral("Tarvolo"), this);
+        m_profile->setPersistentStoragePath(UserDataFolder);
+        m_profile->setCachePath(QDir(UserDataFolder).filePath(QStringLiteral("Cache")));
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        configureProfile(m_profile);
+        m_privateProfile = new QWebEngineProfile(this); // off the record
+        configureProfile(m_privateProfile);
+        m_initialized = true;
+    }
+    if (OnEnvironmentCreated)
+        OnEnvironmentCreated();
+    Q_EMIT environmentCreated();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/EngineOptions.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QWebEngineProfile;
+class QWebEngineCookieStore;
+
+// The one engine environment of the process: the shared persistent profile
+// (its storage in the user-data folder), the shared private profile, and the
+// engine-wide options. Created before any window; StartWebView2 completes
+// asynchronously on the main thread and then reports through
+// OnEnvironmentCreated.
+class TWVLoader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TWVLoader(QObject *parent = nullptr);
+    ~TWVLoader() override;
+
+    QString UserDataFolder;
+    bool AreBrowserExtensionsEnabled = false;
+    EngineOptions Options;
+    std::function<void()> OnEnvironmentCreated;
+
+    void StartWebView2();
+    bool Initialized() const { return m_initialized; }
+    bool InitializationError() const { return m_initializationError; }
+    QString ErrorMessage() const { return m_errorMessage; }
+
+    // Valid once Initialized() is true.
+    QWebEngineProfile *profile() const { return m_profile; }
+    QWebEngineProfile *privateProfile() const { return m_privateProfile; }
+
+    // Tests exercise the failure path of the environment with this.
+    void failNextStartForTesting(const QString &message) { m_failMessage = message; }
+
+Q_SIGNALS:
+    void environmentCreated();
+
+private:
+    void completeStart();
+    void configureProfile(QWebEngineProfile *profile) const;
+
+    QWebEngineProfile *m_profile = nullptr;
+    QWebEngineProfile *m_privateProfile = nullptr;
+    bool m_started = false;
+    bool m_initialized = false;
+    bool m_initializationError = false;
+    QString m_errorMessage;
+    QString m_failMessage;
+};
+
+extern TWVLoader *GlobalWebView2Loader;
+
+// The tracking-prevention rule: third-party cookies are refused.
+bool acceptCookieWithTrackingPrevention(bool thirdParty);

@@ -1,0 +1,182 @@
+// Creating the engine view and the one-time set-up that runs once it exists,
+// plus the frame's housekeeping handlers.
+#include "frame/TFrameChild.h"
+
+#include "app/TfrmParent.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVWindowParent.h"
+#include "look/AddressBox.h"
+#include "look/GradientButton.h"
+#include "platform/Connectivity.h"
+#include "platform/EventLoop.h"
+#include "platform/Prompt.h"
+
+#include <QPainterPath>
+#include <QRegion>
+#include <QWebEngineView>
+
+void TFrameChild::connectBrowserEvents()
+{
+    connect(WVBrowser1, &TWVBrowser::AfterCreated, this, &TFrameChild::WVBrowser1AfterCreated);
+    connect(WVBrowser1, &TWVBrowser::InitializationError, this,
+            &TFrameChild::WVBrowser1InitializationError);
+    connect(WVBrowser1, &TWVBrowser::GotFocus, this, &TFrameChild::WVBrowser1GotFocus);
+    connect(WVWindowParent1, &TWVWindowParent::resized, this, &TFrameChild::WVWindowParent1Resize);
+}
+
+void TFrameChild::CreateAllHandles()
+{
+    winId();
+    WVWindowParent1->winId();
+}
+
+void TFrameChild::CreateBrowser()
+{
+    WVBrowser1->DefaultURL = FHomepage;
+    WVBrowser1->IsInPrivateModeEnabled = frmParent && frmParent->FPrivateMode;
+    WVBrowser1->CreateBrowser(WVWindowParent1);
+}
+
+void TFrameChild::SetArgs(std::unique_ptr<NewWindowArgs> args)
+{
+    FArgs = std::move(args);
+}
+
+bool TFrameChild::GetInitialized() const
+{
+    return WVBrowser1->Initialized();
+}
+
+void TFrameChild::NotifyParentWindowPositionChanged()
+{
+    // The engine places its pop-ups (select lists, tool tips) from the view's
+    // global position, which Qt keeps current; nudging the view refreshes it.
+    if (QWebEngineView *view = WVBrowser1->view())
+        view->updateGeometry();
+}
+
+void TFrameChild::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    NotifyParentWindowPositionChanged();
+}
+
+void TFrameChild::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+}
+
+bool TFrameChild::handOverPendingNewWindow()
+{
+    std::unique_ptr<NewWindowArgs> args = std::move(FArgs);
+    if (!args || !args->complete)
+        return true;
+    try {
+        args->complete(WVBrowser1->page());
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+void TFrameChild::WVBrowser1AfterCreated()
+{
+    QPointer<TFrameChild> self(this);
+    dispatchPendingMessages();
+    if (!self || !frmParent)
+        return;
+
+    if (FArgs && !handOverPendingNewWindow())
+        return;
+
+    WVWindowParent1->UpdateSize();
+    dispatchPendingMessages();
+    if (!self || !frmParent)
+        return;
+
+    if (QWebEngineView *view = WVBrowser1->view(); view && !view->isVisible())
+        view->show();
+
+    setAddressBar();
+    setOffline();
+    dispatchPendingMessages();
+    if (!self || !frmParent)
+        return;
+
+    // The loading pictures run from here on and stay hidden until a navigation starts.
+    fullScreenMode = false;
+    f10FullScreenMode = false;
+    isContextMenuEnabled = false;
+    frmParent->newWindowRequested = false;
+
+    pnlAdList->setVisible(frmParent->showPanelAdUrls);
+    dispatchPendingMessages();
+    if (!self || !frmParent)
+        return;
+
+    WVBrowser1->SetZoomPercent(frmParent->FZoom);
+    WVBrowser1->SetStatusBarEnabled(frmParent->FBrowserStatusBar);
+    WVBrowser1->SetPasswordAutosaveEnabled(frmParent->FAutoSavePasswords);
+    WVBrowser1->EnableScriptsAndDialogs();
+    // Certificates stay checked: a certificate error ends in the engine's own
+    // refusal instead of being accepted silently.
+    Panel1->setVisible(!frmParent->FHideToolbar);
+    frmParent->setupAdBlockButton(this);
+    applyToolbarHints(frmParent->FToolbarHints);
+    frmParent->addResourceFilters(this);
+
+    edtAddress->setText(frmParent->navigateURL);
+    dispatchPendingMessages();
+    if (!self || !frmParent)
+        return;
+    WVBrowser1->Navigate(frmParent->navigateURL);
+
+    frmParent->setDarkMode();
+    dispatchPendingMessages();
+    if (!self)
+        return;
+    focusBrowser();
+    Q_EMIT setupFinished();
+}
+
+void TFrameChild::WVBrowser1InitializationError(const QString &message)
+{
+    showMessage(message, MessageKind::Plain, this);
+}
+
+void TFrameChild::WVBrowser1GotFocus()
+{
+    isContextMenuEnabled = false;
+}
+
+void TFrameChild::WVWindowParent1Resize()
+{
+    WVWindowParent1->UpdateSize();
+    WVWindowParent1->update();
+}
+
+void TFrameChild::focusBrowser()
+{
+    if (!WVWindowParent1->CanFocus())
+        return;
+    WVWindowParent1->update();
+    WVWindowParent1->setFocus();
+    if (QWebEngineView *view = WVBrowser1->view())
+        view->setFocus();
+}
+
+void TFrameChild::setAddressBar()
+{
+    if (!frmParent)
+        return;
+    const int width = frmParent->width() - Panel2->width() - Panel3->width();
+    const int height = edtAddress->height();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, width, height), 7.5, 7.5);
+    edtAddress->setMask(QRegion(path.toFillPolygon().toPolygon()));
+}
+
+void TFrameChild::setOffline()
+{
+    WVBrowser1->SetOfflineEmulation(!isInternetConnected());
+}

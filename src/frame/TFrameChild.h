@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class GradientButton;
+class QLabel;
+class QListWidget;
+class QSplitter;
+class QWidget;
+class TAddressBox;
+class TWVBrowser;
+class TWVWindowParent;
+
+// Raised with the text for the tab caption and the index of the tab's image.
+using TBrowserTitleEvent = std::function<void(QObject *sender, const QString &title)>;
+using TBrowserFaviconEvent = std::function<void(QObject *sender, int index)>;
+
+// A page's request for a new window, handed to the frame made to receive it.
+struct NewWindowArgs
+{
+    QString uri;
+    std::function<void(class QWebEnginePage *target)> complete; // hands the new view over
+};
+
+// The whole content of one tab: tool bar, address box, engine view and the
+// side panel of let-through requests. Its handlers are split by concern over
+// several source files.
+class TFrameChild : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TFrameChild(QWidget *owner = nullptr);
+    ~TFrameChild() override;
+
+    // Controls, named as the tab sheet and the main window reach them.
+    QWidget *Panel1 = nullptr;  // tool bar
+    QWidget *Panel2 = nullptr;  // right button group
+    QWidget *Panel3 = nullptr;  // left button group
+    TAddressBox *edtAddress = nullptr;
+    QSplitter *Splitter1 = nullptr;
+    TWVWindowParent *WVWindowParent1 = nullptr;
+    TWVBrowser *WVBrowser1 = nullptr;
+    QWidget *pnlAdList = nullptr;
+    QWidget *Panel5 = nullptr;
+    QListWidget *lstAdUrls = nullptr;
+
+    GradientButton *btnDDWindows = nullptr;
+    GradientButton *btnRequestNewWindow = nullptr;
+    GradientButton *btnNewTab = nullptr;
+    GradientButton *btnBack = nullptr;
+    GradientButton *btnForward = nullptr;
+    GradientButton *btnRefresh = nullptr;
+    GradientButton *btnHome = nullptr;
+    GradientButton *btnAdBlocker = nullptr;
+    GradientButton *btnScreenshot = nullptr;
+    GradientButton *btnMediaPlayer = nullptr;
+    GradientButton *btnTools = nullptr;
+    GradientButton *btnSettings = nullptr;
+    GradientButton *btnCloseAll = nullptr;
+    GradientButton *btnDDClose = nullptr;
+    QList<GradientButton *> toolbarButtons() const;
+
+    QLabel *imgAnimate = nullptr;
+    QLabel *imgAnimateDark = nullptr;
+    QLabel *imgComplete = nullptr;
+
+    // Own state.
+    QString Homepage() const { return FHomepage; }
+    void setHomepage(const QString &address) { FHomepage = address; }
+    TBrowserTitleEvent OnBrowserTitleChange;
+    TBrowserFaviconEvent OnBrowserFaviconChange;
+    bool fullScreenMode = false;
+    bool f10FullScreenMode = false;
+    bool isContextMenuEnabled = false;
+
+    void CreateAllHandles();
+    void CreateBrowser();
+    void SetArgs(std::unique_ptr<NewWindowArgs> args);
+    bool GetInitialized() const;
+    bool hasPendingNewWindow() const { return FArgs != nullptr; }
+    void NotifyParentWindowPositionChanged();
+
+    void setAddressBar();
+    void setOffline();
+    void applyToolbarHints(bool on);
+    void focusBrowser();
+
+Q_SIGNALS:
+    // After the set-up has run (used by tests and the benchmark).
+    void setupFinished();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildBody();
+    void connectBrowserEvents();
+
+    void WVBrowser1AfterCreated();
+    void WVBrowser1InitializationError(const QString &message);
+    void WVBrowser1GotFocus();
+    void WVWindowParent1Resize();
+    bool handOverPendingNewWindow();
+
+    QString FHomepage;
+    std::unique_ptr<NewWindowArgs> FArgs;
+};

@@ -2,6 +2,7 @@
 
 #include "engine/EngineOptions.h"
 
+#include <QLatin1String>
 #include <QString>
 
 // The browser's persistent preferences as they live in "Settings.ini", and
@@ -10,56 +11,57 @@
 // key(s) at once. Writers throw IniWriteError when the file refuses the
 // write; fields already changed keep their new values.
 
+// Plain character data, so a record made during static initialisation never
+// sees a constant that is not built yet.
 namespace SettingsIni {
-inline const QString FILE_NAME = QStringLiteral("Settings.ini");
+inline constexpr QLatin1String FILE_NAME("Settings.ini");
 
-inline const QString SECTION_GENERAL = QStringLiteral("General Settings");
-inline const QString SECTION_SECURITY = QStringLiteral("Security Settings");
-inline const QString SECTION_ENVIRONMENT = QStringLiteral("Environment Settings");
-inline const QString SECTION_DELETE_HISTORY = QStringLiteral("Delete History");
+inline constexpr QLatin1String SECTION_GENERAL("General Settings");
+inline constexpr QLatin1String SECTION_SECURITY("Security Settings");
+inline constexpr QLatin1String SECTION_ENVIRONMENT("Environment Settings");
+inline constexpr QLatin1String SECTION_DELETE_HISTORY("Delete History");
 
 // "General Settings"
-inline const QString KEY_DEFAULT_DOWNLOAD_FOLDER = QStringLiteral("DefaultDownloadFolder");
-inline const QString KEY_DEFAULT_ZOOM = QStringLiteral("DefaultZoom");
-inline const QString KEY_INTERNET_ROUTER_ADDRESS = QStringLiteral("InternetRouterAddress");
-inline const QString KEY_NAS_DEVICE_ADDRESS = QStringLiteral("NASDeviceAddress");
-inline const QString KEY_DEFAULT_HOME_PAGE_INDEX = QStringLiteral("DefaultHomePageIndex");
-inline const QString KEY_AUTO_SAVE_PASSWORDS = QStringLiteral("AutoSavePasswords");
-inline const QString KEY_ASK_FOR_DOWNLOADS = QStringLiteral("AskForDownloads");
-inline const QString KEY_MEDIA_AUTO_PLAY = QStringLiteral("MediaAutoPlay");
-inline const QString KEY_ENABLE_GPU = QStringLiteral("EnableGPU");
-inline const QString KEY_MUTE_AUDIO = QStringLiteral("MuteAudio");
-inline const QString KEY_DELETE_HISTORY_ON_CLOSE = QStringLiteral("DeleteHistoryOnClose");
-inline const QString KEY_DISABLE_WEB_SECURITY = QStringLiteral("DisableWebSecurity");
-inline const QString KEY_ALLOW_INSECURE_LOCALHOST = QStringLiteral("AllowInsecureLocalhost");
-inline const QString KEY_DISABLE_BACKGROUND_NETWORKING
-    = QStringLiteral("DisableBackgroundNetworking");
-inline const QString KEY_ENABLE_TRACKING_PREVENTION = QStringLiteral("EnableTrackingPrevention");
-inline const QString KEY_NEXT_TO_CURRENT_TAB_PAGE = QStringLiteral("NextToCurrentTabPage");
-inline const QString KEY_AD_BLOCKER = QStringLiteral("AdBlocker");
+inline constexpr QLatin1String KEY_DEFAULT_DOWNLOAD_FOLDER("DefaultDownloadFolder");
+inline constexpr QLatin1String KEY_DEFAULT_ZOOM("DefaultZoom");
+inline constexpr QLatin1String KEY_INTERNET_ROUTER_ADDRESS("InternetRouterAddress");
+inline constexpr QLatin1String KEY_NAS_DEVICE_ADDRESS("NASDeviceAddress");
+inline constexpr QLatin1String KEY_DEFAULT_HOME_PAGE_INDEX("DefaultHomePageIndex");
+inline constexpr QLatin1String KEY_AUTO_SAVE_PASSWORDS("AutoSavePasswords");
+inline constexpr QLatin1String KEY_ASK_FOR_DOWNLOADS("AskForDownloads");
+inline constexpr QLatin1String KEY_MEDIA_AUTO_PLAY("MediaAutoPlay");
+inline constexpr QLatin1String KEY_ENABLE_GPU("EnableGPU");
+inline constexpr QLatin1String KEY_MUTE_AUDIO("MuteAudio");
+inline constexpr QLatin1String KEY_DELETE_HISTORY_ON_CLOSE("DeleteHistoryOnClose");
+inline constexpr QLatin1String KEY_DISABLE_WEB_SECURITY("DisableWebSecurity");
+inline constexpr QLatin1String KEY_ALLOW_INSECURE_LOCALHOST("AllowInsecureLocalhost");
+inline constexpr QLatin1String KEY_DISABLE_BACKGROUND_NETWORKING("DisableBackgroundNetworking");
+inline constexpr QLatin1String KEY_ENABLE_TRACKING_PREVENTION("EnableTrackingPrevention");
+inline constexpr QLatin1String KEY_NEXT_TO_CURRENT_TAB_PAGE("NextToCurrentTabPage");
+inline constexpr QLatin1String KEY_AD_BLOCKER("AdBlocker");
 // "Security Settings"
-inline const QString KEY_SMART_SCREEN = QStringLiteral("SmartScreen");
+inline constexpr QLatin1String KEY_SMART_SCREEN("SmartScreen");
 // "Environment Settings"
-inline const QString KEY_BLOCK_IMAGES = QStringLiteral("BlockImages");
-inline const QString KEY_PRIVATE_MODE = QStringLiteral("PrivateMode");
-inline const QString KEY_MENU_TOOLBAR = QStringLiteral("MenuToolbar");
-inline const QString KEY_TOOLBAR_HINTS = QStringLiteral("ToolbarHints");
-inline const QString KEY_BROWSER_STATUS_BAR = QStringLiteral("BrowserStatusBar");
-inline const QString KEY_DARK_MODE = QStringLiteral("DarkMode");
+inline constexpr QLatin1String KEY_BLOCK_IMAGES("BlockImages");
+inline constexpr QLatin1String KEY_PRIVATE_MODE("PrivateMode");
+inline constexpr QLatin1String KEY_MENU_TOOLBAR("MenuToolbar");
+inline constexpr QLatin1String KEY_TOOLBAR_HINTS("ToolbarHints");
+inline constexpr QLatin1String KEY_BROWSER_STATUS_BAR("BrowserStatusBar");
+inline constexpr QLatin1String KEY_DARK_MODE("DarkMode");
 // "Delete History"
-inline const QString KEY_BROWSING_HISTORY = QStringLiteral("BrowsingHistory");
-inline const QString KEY_DOWNLOAD_HISTORY = QStringLiteral("DownloadHistory");
-inline const QString KEY_COOKIES = QStringLiteral("Cookies");
-inline const QString KEY_IMAGES = QStringLiteral("Images");
-inline const QString KEY_PASSWORDS = QStringLiteral("Passwords");
-inline const QString KEY_AUTOFILL_DATA = QStringLiteral("AutofillData");
-inline const QString KEY_SITE_SETTINGS = QStringLiteral("SiteSettings");
+inline constexpr QLatin1String KEY_BROWSING_HISTORY("BrowsingHistory");
+inline constexpr QLatin1String KEY_DOWNLOAD_HISTORY("DownloadHistory");
+inline constexpr QLatin1String KEY_COOKIES("Cookies");
+inline constexpr QLatin1String KEY_IMAGES("Images");
+inline constexpr QLatin1String KEY_PASSWORDS("Passwords");
+inline constexpr QLatin1String KEY_AUTOFILL_DATA("AutofillData");
+inline constexpr QLatin1String KEY_SITE_SETTINGS("SiteSettings");
 
 inline constexpr int DEFAULT_ZOOM = 100;
 inline constexpr int DEFAULT_HOME_PAGE_INDEX = 1;
-inline const QString DEFAULT_ROUTER_ADDRESS = QStringLiteral("https://192.168.1.1");
-inline const QString DEFAULT_NAS_ADDRESS = QStringLiteral("https://192.168.1.1");
-inline const QString FALLBACK_DOWNLOAD_FOLDER = QStringLiteral("C:\\");
+inline constexpr QLatin1String DEFAULT_ROUTER_ADDRESS("https://192.168.1.1");
+inline constexpr QLatin1String DEFAULT_NAS_ADDRESS("https://192.168.1.1");
+inline constexpr QLatin1String FALLBACK_DOWNLOAD_FOLDER("C:\\");
 } // namespace SettingsIni
 
 // The folder offered for downloads when the file names none: the user's

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "engine/EngineOptions.h"
+#include "engine/HistoryStore.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+// One download as the downloads page lists it.
+struct DownloadRecord
+{
+    QString fileName;
+    QString url;
+    QString state; // as shown, e.g. "Completed", "Cancelled", "In progress"
+};
+
+// The HTML of the browser's own "edge://" pages. Every text that came from
+// a page or the user is escaped, and only http, https and file addresses
+// become links, so a stored address can never run script in these pages.
+namespace BrowserPages {
+
+enum class Page { Unknown, Downloads, History, Wallet, Flags };
+
+// Which own page an "edge://" address asks for (the host, in any letter
+// case); Unknown for anything else.
+Page pageFor(const QUrl &url);
+
+// "edge://history": every visit, newest first, each a link with its day
+// and time.
+QString historyPage(const QList<HistoryEntry> &entries);
+
+// "edge://wallet/": this browser keeps no passwords.
+QString walletPage();
+
+// "edge://flags": the engine-wide options and their values.
+QString flagsPage(const EngineOptions &options);
+
+// "edge://downloads": the downloads of this run, or "No downloads".
+QString downloadsPage(const QList<DownloadRecord> &downloads);
+
+// A page for an "edge://" address the browser does not serve.
+QString unknownPage(const QUrl &url);
+
+// Whether an address may be a link on these pages: a valid http, https or
+// file URL.
+bool isLinkable(const QString &url);
+
+// A link to the address with the caption, or the caption as plain text
+// when the address may not be a link. Both are escaped.
+QString linkOrText(const QString &url, const QString &caption);
+
+} // namespace BrowserPages

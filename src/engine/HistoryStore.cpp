@@ -1,0 +1,175 @@
+#include "engine/HistoryStore.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <optional>
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("tarvolo-history-%1").arg(++counter);
+}
+
+QString describe(const QString &what, const QSqlError &error)
+{
+    return QStringLiteral("%1: %2").arg(what, error.text());
+}
+
+} // namespace
+
+struct HistoryStore::Private
+{
+    QString connectionName = uniqueConnectionName();
+    QString filePath;
+    QString error;
+    bool open = false;
+    std::optional<QSqlQuery> insert; // prepared once: a visit is one bound execution
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
+
+    bool exec(const QString &sql)
+    {
+        QSqlQuery query(database());
+        if (query.exec(sql))
+            return true;
+        error = describe(QStringLiteral("History file \"%1\"").arg(filePath), query.lastError());
+        return false;
+    }
+
+    bool openFile(const QString &folder)
+    {
+        if (!QDir().mkpath(folder)) {
+            error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
+            return false;
+        }
+        filePath = QDir(folder).filePath(HistoryStore::FILE_NAME);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        db.setDatabaseName(filePath);
+        if (!db.open()) {
+            error = describe(QStringLiteral("Cannot open \"%1\"").arg(filePath), db.lastError());
+            return false;
+        }
+        return prepareSchema() && prepareInsert();
+    }
+
+    // WAL with normal syncing keeps a visit to an append without a flush
+    // to disk on every page load; a crash can lose the last visits but
+    // never corrupts the file.
+    bool prepareSchema()
+    {
+        return exec(QStringLiteral("PRAGMA journal_mode=WAL"))
+            && exec(QStringLiteral("PRAGMA secure_delete=ON"))
+            && exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+            && exec(QStringLiteral("CREATE TABLE IF NOT EXISTS visits ("
+                                   "id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                   "url TEXT NOT NULL,"
+                                   "title TEXT NOT NULL,"
+                                   "visited_ms INTEGER NOT NULL)"))
+            && exec(QStringLiteral(
+                "CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited_ms DESC, id DESC)"));
+    }
+
+    bool prepareInsert()
+    {
+        insert.emplace(database());
+        if (insert->prepare(QStringLiteral(
+                "INSERT INTO visits (url, title, visited_ms) VALUES (?, ?, ?)")))
+            return true;
+        error = describe(QStringLiteral("History file \"%1\"").arg(filePath), insert->lastError());
+        return false;
+    }
+
+    void close()
+    {
+        insert.reset();
+        {
+            QSqlDatabase db = database();
+            if (db.isValid())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+};
+
+HistoryStore::HistoryStore(const QString &folder)
+    : d(std::make_unique<Private>())
+{
+    d->open = d->openFile(folder);
+}
+
+HistoryStore::~HistoryStore()
+{
+    d->close();
+}
+
+bool HistoryStore::isOpen() const
+{
+    return d->open;
+}
+
+QString HistoryStore::errorString() const
+{
+    return d->error;
+}
+
+QString HistoryStore::filePath() const
+{
+    return d->filePath;
+}
+
+bool HistoryStore::record(const QString &url, const QString &title, const QDateTime &visited)
+{
+    if (!d->open) {
+        d->error = QStringLiteral("The history file is not open");
+        return false;
+    }
+    if (url.isEmpty() || !visited.isValid()) {
+        d->error = url.isEmpty() ? QStringLiteral("A visit needs an address")
+                                 : QStringLiteral("A visit needs a valid time");
+        return false;
+    }
+    d->insert->bindValue(0, url);
+    d->insert->bindValue(1, title.isNull() ? QStringLiteral("") : title);
+    d->insert->bindValue(2, visited.toMSecsSinceEpoch());
+    if (d->insert->exec())
+        return true;
+    d->error = describe(QStringLiteral("Cannot record the visit"), d->insert->lastError());
+    return false;
+}
+
+QList<HistoryEntry> HistoryStore::entries() const
+{
+    QList<HistoryEntry> result;
+    if (!d->open)
+        return result;
+    QSqlQuery query(d->database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral(
+            "SELECT url, title, visited_ms FROM visits ORDER BY visited_ms DESC, id DESC"))) {
+        d->error = describe(QStringLiteral("Cannot read the history"), query.lastError());
+        return result;
+    }
+    while (query.next()) {
+        result.append({query.value(0).toString(), query.value(1).toString(),
+                       QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong())});
+    }
+    return result;
+}
+
+bool HistoryStore::clear()
+{
+    if (!d->open) {
+        d->error = QStringLiteral("The history file is not open");
+        return false;
+    }
+    // Cleared visits must not stay readable in the file or its log: deleted
+    // pages are zeroed (secure_delete) and the log is emptied into the file.
+    return d->exec(QStringLiteral("DELETE FROM visits"))
+        && d->exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}

@@ -138,6 +138,7 @@ void TWVBrowser::Navigate(const QString &address)
     if (address.compare(QLatin1String("about://flags/"), Qt::CaseInsensitive) == 0
         || address.compare(QLatin1String("about://flags"), Qt::CaseInsensitive) == 0)
         url = QUrl(QStringLiteral("edge://flags"));
+    Q_EMIT NavigateRequested(url);
     m_view->setUrl(url);
 }
 

@@ -61,6 +61,7 @@ public:
 Q_SIGNALS:
     void AfterCreated();
     void InitializationError(const QString &message);
+    void NavigateRequested(const QUrl &url); // the browser asked for this address
     void NavigationStarting(const QUrl &url);
     void NavigationCompleted(bool success, const QUrl &url);
     void SourceChanged(const QUrl &url);

@@ -16,6 +16,14 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
         file.cancelWriting();
         return false;
     }
+    // QSaveFile::commit() ignores a failed flush of its buffer and would
+    // rename a torn file over the old one (Qt 6.4), so flush first.
+    if (!file.flush()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = file.errorString();

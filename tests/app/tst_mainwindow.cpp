@@ -1,0 +1,401 @@
+// The main window with real tabs and engine views loading pages from the
+// local test server: first tab, placement, closing, shut-down and commands.
+#include "app/MakerSite.h"
+#include "app/NewWindowScript.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
+#include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
+#include "look/GradientButton.h"
+#include "platform/EventLoop.h"
+#include "platform/ExecutableDir.h"
+#include "support/BrowserFixture.h"
+#include "support/TestApp.h"
+
+#include <QListWidget>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+QList<quint32> tabIds(TfrmParent *w)
+{
+    QList<quint32> ids;
+    for (int i = 0; i < w->tabCount(); ++i)
+        ids << w->tabAt(i)->FTabID;
+    return ids;
+}
+
+QVariant evaluate(TBrowserTab *tab, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    tab->FBrowser->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    waitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+
+    TfrmParent *openWithTabs(int count, bool nextToCurrent = false)
+    {
+        TfrmParent *w = fx->openMainWindow();
+        w->FNextToCurrentTabPage = nextToCurrent;
+        for (int i = 1; i < count; ++i) {
+            w->createFrame();
+            dispatchPendingMessages();
+        }
+        fx->waitForTabs(count);
+        return w;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        fx->server.route("/a.html", HttpResponse::page("Page A"));
+        fx->server.route("/b.html", HttpResponse::page("Page B"));
+        fx->server.route("/opener.html", HttpResponse::page("Opener",
+            "<script>window.open = function(u, n, f) { window.__opened = u; return null; };</script>"));
+        QVERIFY(fx->startEngine());
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void cleanup() { fx->destroyMainWindow(); }
+
+    void firstTabLoadsHomeThenStartAddress()
+    {
+        const QUrl start = fx->server.url("/a.html");
+        QList<QUrl> navigations;
+        TfrmParent *w = fx->openMainWindow({start.toString()}, false);
+        connect(w, &TfrmParent::tabOpened, this, [&](TBrowserTab *tab) {
+            connect(tab->FBrowser, &TWVBrowser::NavigateRequested, this,
+                    [&](const QUrl &url) { navigations << url; });
+        });
+        w->show();
+        QVERIFY(fx->waitForTabs(1));
+        TBrowserTab *tab = w->tabAt(0);
+        QVERIFY(fx->waitForLoaded(tab, start));
+        QVERIFY2(navigations.size() >= 2, qPrintable(QDebug::toString(navigations)));
+        QCOMPARE(navigations.first(), QUrl(w->getHomePage()));
+        QCOMPARE(navigations.last(), start);
+        QCOMPARE(tab->FBrowserFrame->Homepage(), start.toString());
+        QVERIFY(!w->startup);
+    }
+
+    void firstTabWithoutArgumentShowsHomePage()
+    {
+        TfrmParent *w = fx->openMainWindow({});
+        QVERIFY(fx->waitForTabs(1));
+        QVERIFY(fx->waitForLoaded(w->tabAt(0), QUrl(w->getHomePage())));
+        QCOMPARE(w->tabAt(0)->FEditAddress->text(), w->getHomePage());
+    }
+
+    void firstTabOpensWhenEnvironmentIsReadyLater()
+    {
+        // A second loader stands in for an environment that is not ready yet.
+        TWVLoader *ready = GlobalWebView2Loader;
+        TWVLoader late;
+        late.UserDataFolder = fx->exeDir.filePath("Late Cache");
+        GlobalWebView2Loader = &late;
+        late.OnEnvironmentCreated = [] {
+            if (frmParent)
+                QMetaObject::invokeMethod(frmParent, &TfrmParent::WVInitializedMsg,
+                                          Qt::QueuedConnection);
+        };
+        TfrmParent *w = fx->openMainWindow({});
+        dispatchPendingMessages();
+        QCOMPARE(w->tabCount(), 0);
+        late.StartWebView2();
+        const bool opened = fx->waitForTabs(1);
+        fx->destroyMainWindow();
+        GlobalWebView2Loader = ready;
+        QVERIFY(opened);
+    }
+
+    void environmentErrorShowsMessageAndNoTab()
+    {
+        TWVLoader *ready = GlobalWebView2Loader;
+        TWVLoader broken;
+        broken.failNextStartForTesting("The engine could not start.");
+        broken.StartWebView2();
+        QVERIFY(waitUntil([&] { return broken.InitializationError(); }));
+        GlobalWebView2Loader = &broken;
+        fx->prompts.messages.clear();
+        TfrmParent *w = fx->openMainWindow({});
+        QTest::qWait(50);
+        const int tabs = w->tabCount();
+        fx->destroyMainWindow();
+        GlobalWebView2Loader = ready;
+        QCOMPARE(tabs, 0);
+        QCOMPARE(fx->prompts.texts(), QStringList{"The engine could not start."});
+    }
+
+    void newTabsAppendOrGoNextToActive()
+    {
+        TfrmParent *w = openWithTabs(3, false);
+        QCOMPARE(w->activeIndex(), 2);
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 2, 3}));
+
+        w->FNextToCurrentTabPage = true;
+        w->activateTab(0);
+        w->navigateURL = fx->server.url("/b.html").toString();
+        w->FileNewItemClick();
+        QVERIFY(fx->waitForTabs(4));
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 4, 2, 3}));
+        QCOMPARE(w->activeIndex(), 1);
+        QVERIFY(fx->waitForLoaded(w->tabAt(1), fx->server.url("/b.html")));
+
+        // From the last tab the new tab lands right after it, which is last.
+        w->activateTab(3);
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(5));
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 4, 2, 3, 5}));
+        QCOMPARE(w->activeIndex(), 4);
+    }
+
+    void newWindowTabsFollowThePlacementTable_data()
+    {
+        QTest::addColumn<bool>("contextMenu");
+        QTest::addColumn<bool>("nextToCurrent");
+        QTest::addColumn<int>("active");
+        QTest::addColumn<QList<quint32>>("ids");
+        QTest::addColumn<int>("activeAfter");
+        QTest::newRow("menu, next") << true << true << 0 << QList<quint32>{1, 3, 2} << 0;
+        QTest::newRow("menu, from last") << true << true << 1 << QList<quint32>{1, 2, 3} << 1;
+        QTest::newRow("menu, append") << true << false << 0 << QList<quint32>{1, 2, 3} << 0;
+        QTest::newRow("page, next") << false << true << 0 << QList<quint32>{1, 3, 2} << 1;
+        QTest::newRow("page, from last") << false << true << 1 << QList<quint32>{1, 2, 3} << 2;
+        QTest::newRow("page, append") << false << false << 0 << QList<quint32>{1, 2, 3} << 2;
+    }
+    void newWindowTabsFollowThePlacementTable()
+    {
+        QFETCH(bool, contextMenu);
+        QFETCH(bool, nextToCurrent);
+        QFETCH(int, active);
+        QFETCH(QList<quint32>, ids);
+        QFETCH(int, activeAfter);
+        TfrmParent *w = openWithTabs(2);
+        w->FNextToCurrentTabPage = nextToCurrent;
+        w->activateTab(active);
+        w->isContextMenuEnabledParent = contextMenu;
+        w->navigateURL = fx->server.url("/a.html").toString();
+        w->CreateNewTab(std::make_unique<NewWindowArgs>());
+        QCOMPARE(tabIds(w), ids);
+        QCOMPARE(w->activeIndex(), activeAfter);
+        QVERIFY(!w->isContextMenuEnabledParent);
+        QVERIFY(fx->waitForTabs(3));
+    }
+
+    void closeTabChoosesTheNextActive()
+    {
+        TfrmParent *w = openWithTabs(4);
+        // Closing the active tab: its right neighbour takes over.
+        w->activateTab(1);
+        w->closeTab(1);
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 3, 4}));
+        QCOMPARE(w->activeTab()->FTabID, 3u);
+        // A tab left of the active one: the same tab stays active.
+        w->closeTab(0);
+        QCOMPARE(tabIds(w), (QList<quint32>{3, 4}));
+        QCOMPARE(w->activeTab()->FTabID, 3u);
+        // The active last tab: the new last tab.
+        w->activateTab(1);
+        w->closeTab(1);
+        QCOMPARE(tabIds(w), (QList<quint32>{3}));
+        QCOMPARE(w->activeIndex(), 0);
+        // Out of range: nothing changes, flags are restored.
+        w->closeTab(5);
+        w->closeTab(-1);
+        QCOMPARE(w->tabCount(), 1);
+        QVERIFY(!w->tabExit);
+        QVERIFY(w->btnTabClose->isEnabled());
+        // Identifiers are never reused.
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(2));
+        QCOMPARE(tabIds(w), (QList<quint32>{3, 5}));
+    }
+
+    void closingTheLastTabClosesTheWindow()
+    {
+        TfrmParent *w = openWithTabs(1);
+        const int quits = BrowserFixture::quitRequests;
+        w->closeTab(0);
+        QVERIFY(w->appExit);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(BrowserFixture::quitRequests, quits + 1);
+    }
+
+    void closeAllTabsKeepsTheFirst()
+    {
+        TfrmParent *w = openWithTabs(4);
+        w->closeAllTabs();
+        QCOMPARE(tabIds(w), (QList<quint32>{1}));
+    }
+
+    void tabsClosedAtEveryStageOfCreation()
+    {
+        TfrmParent *w = openWithTabs(1);
+        // Stage by stage: requested, sheet made, view requested, view created.
+        for (int stage = 0; stage < 6; ++stage) {
+            w->navigateURL = fx->server.url("/a.html").toString();
+            w->createFrame();
+            for (int step = 0; step < stage; ++step)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            w->closeTab(w->tabCount() - 1);
+            QTest::qWait(20);
+            QVERIFY(w->tabCount() >= 1);
+        }
+        // Whatever was still queued has run or been dropped; the browser lives on.
+        QTest::qWait(300);
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(w->tabCount() >= 2 ? w->tabCount() : 2));
+        QVERIFY(!w->appExit);
+    }
+
+    void closeStepThenRestartRelaunchesTheExecutable()
+    {
+        TfrmParent *w = openWithTabs(2);
+        BrowserFixture::launches.clear();
+        w->CloseAllWindows1Click();
+        QVERIFY(w->refreshRestart);
+        QVERIFY(w->appExit);
+        QVERIFY(BrowserFixture::launches.isEmpty()); // only when the window is destroyed
+        fx->destroyMainWindow();
+        QCOMPARE(BrowserFixture::launches.size(), 1);
+        QCOMPARE(BrowserFixture::launches[0].first, executablePath());
+        QVERIFY(BrowserFixture::launches[0].second.isEmpty());
+    }
+
+    void exitWithoutRestartLaunchesNothing()
+    {
+        TfrmParent *w = openWithTabs(1);
+        BrowserFixture::launches.clear();
+        w->FileExitItemClick();
+        QVERIFY(w->appExit);
+        fx->destroyMainWindow();
+        QVERIFY(BrowserFixture::launches.isEmpty());
+    }
+
+    void darkModeColoursTheActiveTab_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("dark, panel on") << true << true;
+        QTest::newRow("dark, panel off") << true << false;
+        QTest::newRow("light, panel on") << false << true;
+        QTest::newRow("light, panel off") << false << false;
+    }
+    void darkModeColoursTheActiveTab()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, panel);
+        TfrmParent *w = openWithTabs(1);
+        TBrowserTab *tab = w->activeTab();
+        const QColor listBefore = tab->FAdListBox->palette().color(QPalette::Base);
+        w->FDarkMode = dark;
+        w->showPanelAdUrls = panel;
+        w->setDarkMode();
+        const QColor back = dark ? QColor(0, 0, 0) : QColor(0xEE, 0xEE, 0xEE);
+        QCOMPARE(w->palette().color(QPalette::Window), back);
+        QCOMPARE(tab->FToolbar->palette().color(QPalette::Window), back);
+        QCOMPARE(tab->FAdBlockPanel->palette().color(QPalette::Window), back);
+        QCOMPARE(tab->FNewWindowPanel->palette().color(QPalette::Window), back);
+        QCOMPARE(tab->FEditAddress->palette().color(QPalette::Base),
+                 dark ? QColor(0, 0, 0) : QColor(255, 255, 255));
+        const QColor list = tab->FAdListBox->palette().color(QPalette::Base);
+        if (panel)
+            QCOMPARE(list, dark ? QColor(0x80, 0x80, 0x80) : QColor(255, 255, 255));
+        else
+            QCOMPARE(list, listBefore);
+    }
+
+    void newWindowAsksThePageWithAQuotedAddress()
+    {
+        TfrmParent *w = fx->openMainWindow({fx->server.url("/opener.html").toString()});
+        QVERIFY(fx->waitForTabs(1));
+        TBrowserTab *tab = w->activeTab();
+        QVERIFY(fx->waitForLoaded(tab, fx->server.url("/opener.html")));
+        const QString address = "http://127.0.0.1/x\"y');alert(1);//";
+        tab->FEditAddress->setText(address);
+        w->NewWindow1Click();
+        QVERIFY(w->newWindowRequested);
+        QVERIFY(waitUntil([&] { return evaluate(tab, "window.__opened || ''").toString() == address; }));
+    }
+
+    void newWindowWithoutTabOpensInterlude()
+    {
+        TfrmParent *w = fx->openMainWindow({});
+        w->newWindow(); // no tab yet: the fallback opens the interlude page
+        QCOMPARE(w->navigateURL, MakerSite::interludePage());
+        QVERIFY(!w->newWindowRequested);
+        QVERIFY(w->tbcChildrenTabs->isVisible());
+    }
+
+    void openFileShowsItInTheActiveTab()
+    {
+        TfrmParent *w = openWithTabs(1);
+        fx->exeDir.writeFile("my page.html", "<title>Local</title>");
+        fx->prompts.openFileAnswers.enqueue(fx->exeDir.filePath("my page.html"));
+        w->OpenFile1Click();
+        const QString expected = "file://" + fx->exeDir.filePath("my page.html");
+        QCOMPARE(w->navigateURL, expected);
+        QCOMPARE(w->activeTab()->FEditAddress->text(), expected);
+        QCOMPARE(fx->prompts.dialogs.last().caption, QString("Open File"));
+        // A missing file does nothing.
+        w->LoadFromFileAsFileURI(fx->exeDir.filePath("missing.html"));
+        QCOMPARE(w->navigateURL, expected);
+    }
+
+    void hideToolbarTogglesTheActiveTabAndLaterTabs()
+    {
+        TfrmParent *w = openWithTabs(2);
+        w->activateTab(0);
+        w->ShowToolbar1Click();
+        QVERIFY(w->FHideToolbar);
+        QVERIFY(w->tabAt(0)->FToolbar->isHidden());
+        w->popToolbarPopup();
+        QVERIFY(w->ShowToolbar1->isChecked());
+        // The user switching tabs applies it to the other tab.
+        w->tbcChildrenTabs->setCurrentIndex(1);
+        QVERIFY(w->tabAt(1)->FToolbar->isHidden());
+        w->ShowToolbar1Click();
+        QVERIFY(!w->tabAt(1)->FToolbar->isHidden());
+    }
+
+    void windowCommandsMoveBetweenTabs()
+    {
+        TfrmParent *w = openWithTabs(3);
+        w->activateTab(2);
+        w->StepToNextWindow1Click();
+        QCOMPARE(w->activeIndex(), 0);
+        w->lastActiveTabIndex = 7;
+        w->FlipWindow1Click();
+        QCOMPARE(w->activeIndex(), 0);
+        QCOMPARE(w->lastActiveTabIndex, 0);
+    }
+
+    void hardReloadBypassesTheCache()
+    {
+        TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});
+        QVERIFY(fx->waitForTabs(1));
+        QVERIFY(fx->waitForLoaded(w->activeTab(), fx->server.url("/a.html")));
+        const int before = fx->server.requestCount("/a.html");
+        w->Refresh1Click();
+        QVERIFY(waitUntil([&] { return fx->server.requestCount("/a.html") > before; }));
+        const HttpRequest last = fx->server.requests().last();
+        QCOMPARE(last.header("Cache-Control"), QByteArray("no-cache"));
+    }
+};
+
+TARVOLO_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

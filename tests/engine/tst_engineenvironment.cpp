@@ -1,0 +1,137 @@
+// The engine environment: where it keeps its data, how the engine-wide
+// options reach it, and that server certificates are checked.
+#include "app/SettingsRecord.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/EngineBootstrap.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
+#include "platform/IniFile.h"
+#include "support/BrowserFixture.h"
+#include "support/TestApp.h"
+
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+class TestEngineEnvironment : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        fx->server.route("/a.html", HttpResponse::page("Page A"));
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void optionsFromTheSettingsFileBecomeEngineSwitches()
+    {
+        // Every option flipped from its default.
+        IniFile ini(settingsFilePath());
+        ini.writeBool("General Settings", "MediaAutoPlay", true);
+        ini.writeBool("General Settings", "EnableGPU", false);
+        ini.writeBool("General Settings", "MuteAudio", true);
+        ini.writeBool("General Settings", "DisableWebSecurity", true);
+        ini.writeBool("General Settings", "AllowInsecureLocalhost", false);
+        ini.writeBool("General Settings", "DisableBackgroundNetworking", false);
+        ini.writeBool("General Settings", "EnableTrackingPrevention", false);
+        ini.writeBool("Security Settings", "SmartScreen", false);
+        const EngineOptions o = readEngineOptions(settingsFilePath());
+        QVERIFY(o.mediaAutoPlay && o.muteAudio && o.disableWebSecurity);
+        QVERIFY(!o.enableGPU && !o.allowInsecureLocalhost && !o.disableBackgroundNetworking);
+        QVERIFY(!o.enableTrackingPrevention && !o.smartScreen);
+
+        const QByteArray saved = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "");
+        prepareEngineBeforeApplication(engineSwitches(o, false));
+        const QString flags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", saved);
+        QVERIFY(flags.contains("--disable-gpu"));
+        QVERIFY(flags.contains("--disable-web-security"));
+        QVERIFY(!flags.contains("--allow-insecure-localhost"));
+        QVERIFY(!flags.contains("--disable-background-networking"));
+        QVERIFY(flags.contains("--blink-settings=preferredColorScheme=1"));
+    }
+
+    void loaderAppliesOptionsToProfileAndPages()
+    {
+        EngineOptions o;
+        o.mediaAutoPlay = true;
+        o.muteAudio = true;
+        fx->loader = new TWVLoader;
+        GlobalWebView2Loader = fx->loader;
+        fx->loader->UserDataFolder = fx->exeDir.filePath("Tarvolo Cache");
+        fx->loader->Options = o;
+        QVERIFY(fx->startEngine());
+        QWebEngineProfile *profile = fx->loader->profile();
+        QCOMPARE(profile->persistentStoragePath(), fx->exeDir.filePath("Tarvolo Cache"));
+        QVERIFY(!profile->isOffTheRecord());
+        QVERIFY(fx->loader->privateProfile()->isOffTheRecord());
+        QVERIFY(!profile->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture));
+
+        TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});
+        QVERIFY(fx->waitForTabs(1));
+        QVERIFY(w->activeTab()->FBrowser->page()->isAudioMuted());
+        QCOMPARE(w->activeTab()->FBrowser->page()->profile(), profile);
+    }
+
+    void privateModeTabsUseTheOffTheRecordProfile()
+    {
+        TfrmParent *w = fx->openMainWindow({});
+        QVERIFY(fx->waitForTabs(1));
+        w->FPrivateMode = true;
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(2));
+        QCOMPARE(w->tabAt(1)->FBrowser->page()->profile(), fx->loader->privateProfile());
+        QCOMPARE(w->tabAt(0)->FBrowser->page()->profile(), fx->loader->profile());
+    }
+
+    void trackingPreventionRefusesThirdPartyCookies()
+    {
+        QVERIFY(acceptCookieWithTrackingPrevention(false));
+        QVERIFY(!acceptCookieWithTrackingPrevention(true));
+    }
+
+    void zoomOutsideTheRangeIsIgnored()
+    {
+        TfrmParent *w = fx->openMainWindow({});
+        QVERIFY(fx->waitForTabs(1));
+        TWVBrowser *b = w->activeTab()->FBrowser;
+        QVERIFY(b->SetZoomPercent(150));
+        QCOMPARE(qRound(b->ZoomPercent()), 150);
+        QVERIFY(!b->SetZoomPercent(24));
+        QVERIFY(!b->SetZoomPercent(501));
+        QCOMPARE(qRound(b->ZoomPercent()), 150);
+        QVERIFY(b->SetZoomPercent(25));
+        QVERIFY(b->SetZoomPercent(500));
+    }
+
+    void certificateErrorsShowTheEnginesRefusal()
+    {
+        TestHttpServer tls(TestHttpServer::Transport::Tls);
+        if (!tls.isListening())
+            QSKIP("no TLS server (openssl missing)");
+        tls.route("/secure.html", HttpResponse::page("Secure"));
+        TfrmParent *w = fx->openMainWindow({tls.url("/secure.html").toString()});
+        QVERIFY(fx->waitForTabs(1));
+        TWVBrowser *b = w->activeTab()->FBrowser;
+        QSignalSpy done(b, &TWVBrowser::NavigationCompleted);
+        QVERIFY(waitUntil([&] {
+            for (const auto &args : done)
+                if (args.at(1).toUrl() == tls.url("/secure.html"))
+                    return true;
+            return false;
+        }));
+        for (const auto &args : done)
+            if (args.at(1).toUrl() == tls.url("/secure.html"))
+                QVERIFY(!args.at(0).toBool());
+        QCOMPARE(tls.requestCount("/secure.html"), 0);
+    }
+};
+
+TARVOLO_TEST_MAIN(TestEngineEnvironment)
+#include "tst_engineenvironment.moc"

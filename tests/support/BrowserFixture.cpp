@@ -1,0 +1,102 @@
+#include "support/BrowserFixture.h"
+
+#include "app/MakerSite.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
+#include "frame/TFrameChild.h"
+#include "platform/Connectivity.h"
+#include "platform/EventLoop.h"
+#include "platform/Launcher.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEngineView>
+
+int BrowserFixture::quitRequests = 0;
+QList<QPair<QString, QStringList>> BrowserFixture::launches;
+
+BrowserFixture::BrowserFixture()
+{
+    for (const QString name : {"start.html", "home.html", "news.html", "apps.html", "search/",
+                               "media.html", "interlude.html"})
+        server.route(QLatin1Char('/') + name, HttpResponse::page(QStringLiteral("Maker ") + name));
+    MakerSite::setBaseUrl(server.url(QStringLiteral("/")).toString());
+    setApplicationQuitHandlerForTesting([] { ++quitRequests; });
+    setLauncherForTesting([](const QString &program, const QStringList &arguments) {
+        launches.append({program, arguments});
+        return true;
+    });
+    setConnectivityOverrideForTesting(1);
+}
+
+BrowserFixture::~BrowserFixture()
+{
+    destroyMainWindow();
+    if (loader) {
+        if (GlobalWebView2Loader == loader)
+            GlobalWebView2Loader = nullptr;
+        delete loader;
+    }
+    setApplicationQuitHandlerForTesting(nullptr);
+    setLauncherForTesting(nullptr);
+    setConnectivityOverrideForTesting(-1);
+}
+
+bool BrowserFixture::startEngine()
+{
+    if (!loader) {
+        loader = new TWVLoader;
+        loader->UserDataFolder = QDir(exeDir.path()).filePath(QStringLiteral("Tarvolo Cache"));
+        GlobalWebView2Loader = loader;
+    }
+    loader->StartWebView2();
+    waitUntil([this] { return loader->Initialized() || loader->InitializationError(); }, 5000);
+    return loader->Initialized();
+}
+
+TfrmParent *BrowserFixture::openMainWindow(const QStringList &arguments, bool show)
+{
+    destroyMainWindow();
+    m_window = std::make_unique<TfrmParent>();
+    m_window->commandLineArguments = arguments;
+    m_window->resize(1200, 800);
+    if (show)
+        m_window->show();
+    return m_window.get();
+}
+
+void BrowserFixture::destroyMainWindow()
+{
+    m_window.reset();
+    // Let the engine finish tearing down the pages before the next window.
+    for (int i = 0; i < 5; ++i)
+        dispatchPendingMessages();
+}
+
+bool BrowserFixture::waitForTabs(int count, int timeoutMs)
+{
+    auto allReady = [this, count] {
+        if (!m_window || m_window->tabCount() != count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            TBrowserTab *tab = m_window->tabAt(i);
+            if (!tab || !tab->FBrowserFrame || !tab->FBrowserFrame->GetInitialized())
+                return false;
+        }
+        return true;
+    };
+    return waitUntil(allReady, timeoutMs);
+}
+
+bool BrowserFixture::waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs)
+{
+    auto loaded = [tab, url] {
+        return tab && tab->FBrowser && tab->FBrowser->view()
+               && tab->FBrowser->view()->url() == url && !tab->FBrowser->IsNavigating()
+               && tab->FBrowser->view()->page()->title() != QString();
+    };
+    return waitUntil(loaded, timeoutMs);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "support/ScriptedPrompter.h"
+#include "support/TempExecutableDir.h"
+#include "support/TestHttpServer.h"
+
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+// Spins the event loop until `condition` holds or `timeoutMs` passes.
+template <typename Condition>
+bool waitUntil(Condition condition, int timeoutMs = 20000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class TBrowserTab;
+class TWVLoader;
+class TfrmParent;
+
+// Everything an engine test of the main window needs: a temporary executable
+// folder, the one engine environment of the process, the local server with
+// the maker's pages, scripted prompts, and recorders for the quit request and
+// for launched programs. Create one per test class, in initTestCase.
+class BrowserFixture
+{
+public:
+    BrowserFixture();
+    ~BrowserFixture();
+
+    TempExecutableDir exeDir;
+    TestHttpServer server;
+    ScriptedPrompter prompts;
+    TWVLoader *loader = nullptr;
+
+    // Starts the engine environment and waits until it is ready.
+    bool startEngine();
+
+    // A main window as start-up makes it, shown, with the given arguments.
+    // The previous one (if any) is destroyed first.
+    TfrmParent *openMainWindow(const QStringList &arguments = {}, bool show = true);
+    void destroyMainWindow();
+    TfrmParent *window() const { return m_window.get(); }
+
+    // Waits until the window has `count` tabs and every view has finished its set-up.
+    bool waitForTabs(int count, int timeoutMs = 20000);
+    // Waits until the tab's page has loaded `url` completely.
+    bool waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs = 20000);
+
+    static int quitRequests;
+    static QList<QPair<QString, QStringList>> launches;
+
+private:
+    std::unique_ptr<TfrmParent> m_window;
+};

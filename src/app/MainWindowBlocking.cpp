@@ -1,10 +1,34 @@
-// The main window's block lists.
+// The main window's block lists: loaded at creation, asked by every request
+// of every tab, released when the window closes.
 #include "app/TfrmParent.h"
 
 void TfrmParent::loadBlockLists()
 {
+    getAdBlockList();
+    getAdBlockWhitelist();
+}
+
+void TfrmParent::getAdBlockList()
+{
+    adBlockLists.loadBlockList(FAdBlocker);
+}
+
+void TfrmParent::getAdBlockWhitelist()
+{
+    adBlockLists.loadWhitelist(FAdBlocker);
+}
+
+bool TfrmParent::ShouldBlockUrl(const QString &url) const
+{
+    return adBlockLists.shouldBlockUrl(url, AdBlockGate{appExit, tabExit});
+}
+
+bool TfrmParent::urlInWhitelist(const QString &url) const
+{
+    return adBlockLists.urlInWhitelist(url, AdBlockGate{appExit, tabExit});
 }
 
 void TfrmParent::freeBlockList()
 {
+    adBlockLists.releaseBlockList();
 }

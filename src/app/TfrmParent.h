@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsRecord.h"
+#include "blocking/AdBlockLists.h"
 
 #include <QIcon>
 #include <QList>
@@ -67,6 +68,13 @@ public:
     bool tabExit = false;
     bool showPanelAdUrls = false;
     bool isContextMenuEnabledParent = false;
+
+    // The block list and the whitelist (adBlockList, adBlockWhitelist).
+    AdBlockLists adBlockLists;
+    void getAdBlockList();
+    void getAdBlockWhitelist();
+    bool ShouldBlockUrl(const QString &url) const;
+    bool urlInWhitelist(const QString &url) const;
 
     // The process arguments the first tab's address comes from (without the program).
     QStringList commandLineArguments;

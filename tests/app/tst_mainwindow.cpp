@@ -384,6 +384,31 @@ private Q_SLOTS:
         QCOMPARE(w->lastActiveTabIndex, 0);
     }
 
+    void blockListsLoadAtCreationAndGoAtClose()
+    {
+        fx->exeDir.writeFile("AdBlockURLs.txt", "ads.example\r\ntracker\r\n");
+        fx->exeDir.writeFile("AdBlockWhitelistURLs.txt", "http://good.example/\r\n");
+        TfrmParent *w = fx->openMainWindow({});
+        QVERIFY(w->FAdBlocker);
+        QVERIFY(w->ShouldBlockUrl("http://ADS.example/x.js"));
+        QVERIFY(!w->ShouldBlockUrl("http://127.0.0.1/a.html"));
+        QVERIFY(w->urlInWhitelist("http://good.example/page"));
+        w->tabExit = true;
+        QVERIFY(!w->ShouldBlockUrl("http://ads.example/x.js"));
+        w->tabExit = false;
+        w->close();
+        QVERIFY(!w->ShouldBlockUrl("http://ads.example/x.js"));
+        QVERIFY(w->adBlockLists.blockList() == nullptr);
+
+        // Without the whitelist file the ad-blocker is off for this run only.
+        QFile::remove(fx->exeDir.filePath("AdBlockWhitelistURLs.txt"));
+        w = fx->openMainWindow({});
+        QVERIFY(!w->FAdBlocker);
+        QVERIFY(w->adBlockLists.blockList() != nullptr);
+        QVERIFY(!fx->exeDir.exists("Settings.ini"));
+        QFile::remove(fx->exeDir.filePath("AdBlockURLs.txt"));
+    }
+
     void hardReloadBypassesTheCache()
     {
         TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});

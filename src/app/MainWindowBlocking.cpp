@@ -32,3 +32,7 @@ void TfrmParent::freeBlockList()
 {
     adBlockLists.releaseBlockList();
 }
+
+void TfrmParent::showAdBlockerDialog()
+{
+}

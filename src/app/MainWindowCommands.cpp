@@ -267,13 +267,6 @@ void TfrmParent::showAdPanel()
     tab->FAdListPanel->setVisible(showPanelAdUrls);
 }
 
-void TfrmParent::setupAdBlockButton(TFrameChild *)
-{
-}
-
-void TfrmParent::addResourceFilters(TFrameChild *)
-{
-}
 
 void TfrmParent::clearBrowsingDataOnClose(TBrowserTab *)
 {

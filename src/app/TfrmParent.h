@@ -112,8 +112,7 @@ public:
     void newWindow();
     void LoadFromFileAsFileURI(const QString &fileName);
     void showAdPanel();
-    void setupAdBlockButton(TFrameChild *frame);
-    void addResourceFilters(TFrameChild *frame);
+    void showAdBlockerDialog();
 
     // Menu handlers.
     void FileNewItemClick();

@@ -12,27 +12,68 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
-class OfflineInterceptor final : public QWebEngineUrlRequestInterceptor
+// Sees every request of one page on the main thread: fails what would leave
+// the machine while offline emulation is on, and hands the requests that the
+// view's filters select to its resource handler.
+class PageRequestInterceptor final : public QWebEngineUrlRequestInterceptor
 {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    PageRequestInterceptor(TWVBrowser *browser, QObject *parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_browser(browser)
+    {
+    }
     bool offline = false;
+    bool filterAll = false;
+    bool filterImages = false;
+    bool filterMedia = false;
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!offline)
+        if (offline && leavesTheMachine(info.requestUrl())) {
+            info.block(true);
             return;
-        const QUrl url = info.requestUrl();
+        }
+        const WebResourceContext context = contextOf(info.resourceType());
+        if (!selected(context) || !m_browser->OnWebResourceRequested)
+            return;
+        WebResourceRequest request{info.requestUrl(), context};
+        m_browser->OnWebResourceRequested(request);
+        if (request.refused)
+            info.block(true);
+    }
+
+private:
+    static bool leavesTheMachine(const QUrl &url)
+    {
         // Loopback stays reachable without any network, so local servers keep working.
         const QString host = url.host();
         if (host == QLatin1String("localhost") || host.startsWith(QLatin1String("127."))
             || host == QLatin1String("::1"))
-            return;
+            return false;
         const QString scheme = url.scheme();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-            || scheme == QLatin1String("ws") || scheme == QLatin1String("wss"))
-            info.block(true);
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+               || scheme == QLatin1String("ws") || scheme == QLatin1String("wss");
     }
+    static WebResourceContext contextOf(QWebEngineUrlRequestInfo::ResourceType type)
+    {
+        switch (type) {
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            return WebResourceContext::Image;
+        case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+            return WebResourceContext::Media;
+        default:
+            return WebResourceContext::All;
+        }
+    }
+    bool selected(WebResourceContext context) const
+    {
+        return filterAll || (filterImages && context == WebResourceContext::Image)
+               || (filterMedia && context == WebResourceContext::Media);
+    }
+
+    TWVBrowser *m_browser;
 };
 
 TWVBrowser::TWVBrowser(QObject *parent)
@@ -78,8 +119,8 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     auto *page = new QWebEnginePage(profile, view);
     view->setPage(page);
     page->setAudioMuted(GlobalWebView2Loader->Options.muteAudio);
-    m_offlineInterceptor = new OfflineInterceptor(page);
-    page->setUrlRequestInterceptor(m_offlineInterceptor);
+    m_interceptor = new PageRequestInterceptor(this, page);
+    page->setUrlRequestInterceptor(m_interceptor);
 
     m_statusBubble = new QLabel(view);
     m_statusBubble->setObjectName(QStringLiteral("statusBubble"));
@@ -221,8 +262,21 @@ void TWVBrowser::SetMuted(bool muted)
 void TWVBrowser::SetOfflineEmulation(bool offline)
 {
     m_offline = offline;
-    if (m_offlineInterceptor)
-        m_offlineInterceptor->offline = offline;
+    if (m_interceptor)
+        m_interceptor->offline = offline;
+}
+
+void TWVBrowser::AddWebResourceRequestedFilter(const QString &uriPattern,
+                                               WebResourceContext context)
+{
+    // The browser only ever filters with "*": every address.
+    if (!m_interceptor || uriPattern != QLatin1String("*"))
+        return;
+    switch (context) {
+    case WebResourceContext::All: m_interceptor->filterAll = true; break;
+    case WebResourceContext::Image: m_interceptor->filterImages = true; break;
+    case WebResourceContext::Media: m_interceptor->filterMedia = true; break;
+    }
 }
 
 void TWVBrowser::ExecuteScript(const QString &script, qint64 executionId)

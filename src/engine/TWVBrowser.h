@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
+
+#include "engine/WebResourceRequest.h"
 
 class QLabel;
 class QWebEngineLoadingInfo;
@@ -58,6 +61,11 @@ public:
 
     void ExecuteScript(const QString &script, qint64 executionId);
 
+    // Requests of the page that match a filter reach OnWebResourceRequested
+    // (on the main thread, before they go out). Without a filter nothing does.
+    void AddWebResourceRequestedFilter(const QString &uriPattern, WebResourceContext context);
+    std::function<void(WebResourceRequest &)> OnWebResourceRequested;
+
 Q_SIGNALS:
     void AfterCreated();
     void InitializationError(const QString &message);
@@ -77,7 +85,7 @@ private:
 
     QWebEngineView *m_view = nullptr;
     QLabel *m_statusBubble = nullptr;
-    class OfflineInterceptor *m_offlineInterceptor = nullptr;
+    class PageRequestInterceptor *m_interceptor = nullptr;
     bool m_navigating = false;
     bool m_statusBarEnabled = false;
     bool m_passwordAutosave = true;

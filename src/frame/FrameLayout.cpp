@@ -7,13 +7,35 @@
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
+
+// Calls back after every resize of the widget it watches.
+class ResizeWatcher : public QObject
+{
+public:
+    ResizeWatcher(QObject *parent, std::function<void()> onResize)
+        : QObject(parent)
+        , m_onResize(std::move(onResize))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_onResize();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
 
 struct ButtonSpec
 {
@@ -81,6 +103,9 @@ TFrameChild::TFrameChild(QWidget *owner)
 
     WVBrowser1 = new TWVBrowser(this);
     connectBrowserEvents();
+    connect(btnAdBlocker, &QToolButton::clicked, this, &TFrameChild::btnAdBlockerClick);
+    connect(btnHide, &QPushButton::clicked, this, &TFrameChild::btnHideClick);
+    connect(btnClearList, &QPushButton::clicked, this, &TFrameChild::btnClearListClick);
 }
 
 TFrameChild::~TFrameChild() = default;
@@ -157,13 +182,25 @@ void TFrameChild::buildBody()
     auto *panelLayout = new QVBoxLayout(pnlAdList);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     panelLayout->setSpacing(0);
-    Panel5 = colouredPanel("Panel5", QColor(0xEE, 0xEE, 0xEE), pnlAdList);
-    Panel5->setFixedHeight(32);
-    new QHBoxLayout(Panel5);
     lstAdUrls = new QListWidget(pnlAdList);
     lstAdUrls->setObjectName(QStringLiteral("lstAdUrls"));
-    panelLayout->addWidget(Panel5);
+    lstAdUrls->setSortingEnabled(false);
+    QFont listFont(QStringLiteral("Calibri"));
+    listFont.setPixelSize(16);
+    lstAdUrls->setFont(listFont);
+    lstAdUrls->setContextMenuPolicy(Qt::NoContextMenu);
+    // The button strip along the bottom: "Clear List" left, "Hide" placed on resize.
+    Panel5 = colouredPanel("Panel5", QColor(0xEE, 0xEE, 0xEE), pnlAdList);
+    Panel5->setFixedHeight(58);
+    btnClearList = new QPushButton(QStringLiteral("Clear List"), Panel5);
+    btnClearList->setObjectName(QStringLiteral("btnClearList"));
+    btnClearList->setGeometry(8, 12, 90, 34);
+    btnHide = new QPushButton(QStringLiteral("Hide"), Panel5);
+    btnHide->setObjectName(QStringLiteral("btnHide"));
+    btnHide->setGeometry(315 - 100, 12, 90, 34);
     panelLayout->addWidget(lstAdUrls, 1);
+    panelLayout->addWidget(Panel5);
+    pnlAdList->installEventFilter(new ResizeWatcher(pnlAdList, [this] { pnlAdListResize(); }));
 
     Splitter1->addWidget(WVWindowParent1);
     Splitter1->addWidget(pnlAdList);

@@ -121,9 +121,9 @@ void TFrameChild::WVBrowser1AfterCreated()
     // Certificates stay checked: a certificate error ends in the engine's own
     // refusal instead of being accepted silently.
     Panel1->setVisible(!frmParent->FHideToolbar);
-    frmParent->setupAdBlockButton(this);
+    setAdBlockButton();
     applyToolbarHints(frmParent->FToolbarHints);
-    frmParent->addResourceFilters(this);
+    addResourceFilters();
 
     edtAddress->setText(frmParent->navigateURL);
     dispatchPendingMessages();

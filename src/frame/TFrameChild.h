@@ -9,6 +9,8 @@
 class GradientButton;
 class QLabel;
 class QListWidget;
+class QPushButton;
+struct WebResourceRequest;
 class QSplitter;
 class QWidget;
 class TAddressBox;
@@ -47,6 +49,8 @@ public:
     QWidget *pnlAdList = nullptr;
     QWidget *Panel5 = nullptr;
     QListWidget *lstAdUrls = nullptr;
+    QPushButton *btnClearList = nullptr;
+    QPushButton *btnHide = nullptr;
 
     GradientButton *btnDDWindows = nullptr;
     GradientButton *btnRequestNewWindow = nullptr;
@@ -88,6 +92,20 @@ public:
     void setOffline();
     void applyToolbarHints(bool on);
     void focusBrowser();
+
+    // Ad-blocking (resource filter, counter, panel of let-through requests).
+    void setAdBlockButton();
+    void addResourceFilters();
+    void setAdBlockOff();
+    // Runs when a navigation starts; true when the navigation-start handler ends here.
+    bool navigationBlockCheck(const QString &url);
+    void WVBrowser1WebResourceRequested(WebResourceRequest &request);
+    void btnAdBlockerClick();
+    void btnHideClick();
+    void btnClearListClick();
+    void pnlAdListResize();
+    void AddtoWhitelist1Click();
+    void BlockImages1Click();
 
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).

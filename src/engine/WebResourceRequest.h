@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QUrl>
+
+// The kinds of request a resource filter can ask to see.
+enum class WebResourceContext { All, Image, Media };
+
+// One request of a page, handed to the view's resource handler before it goes
+// to the network. The handler refuses it or leaves it alone.
+struct WebResourceRequest
+{
+    QUrl url;
+    WebResourceContext context = WebResourceContext::All; // Image or Media when it is one
+    bool refused = false;
+    QByteArray refusalContentType;
+
+    // The engine cannot send a forged status line; a refused request fails in
+    // the page exactly as a 403 "Blocked" without a body would.
+    void refuse(const QByteArray &contentType)
+    {
+        refused = true;
+        refusalContentType = contentType;
+    }
+};

@@ -1,0 +1,189 @@
+// The frame's part of ad-blocking: the resource filter with its counter, the
+// navigation check, the panel of let-through requests and the two switches.
+#include "frame/TFrameChild.h"
+
+#include "app/SettingsRecord.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "blocking/BlockListFile.h"
+#include "blocking/ResourceFilter.h"
+#include "blocking/WhitelistDomain.h"
+#include "engine/TWVBrowser.h"
+#include "look/AddressBox.h"
+#include "look/GradientButton.h"
+#include "platform/EventLoop.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+ResourceFilterState filterStateOf(const TfrmParent &parent)
+{
+    return {parent.FBlockImages, parent.FAdBlocker, parent.appExit, parent.tabExit};
+}
+
+} // namespace
+
+void TFrameChild::setAdBlockButton()
+{
+    if (frmParent && frmParent->FAdBlocker) {
+        Panel2->setFixedWidth(331);
+        btnAdBlocker->setVisible(true);
+    } else {
+        btnAdBlocker->setText(QString());
+    }
+}
+
+void TFrameChild::addResourceFilters()
+{
+    WVBrowser1->OnWebResourceRequested = [this](WebResourceRequest &request) {
+        WVBrowser1WebResourceRequested(request);
+    };
+    if (!frmParent)
+        return;
+    // Decided once: a tab keeps the filters it was created with.
+    if (frmParent->FAdBlocker) {
+        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::All);
+    } else if (frmParent->FBlockImages) {
+        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Image);
+        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Media);
+    }
+}
+
+void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
+{
+    // No event dispatching here: this runs inside the engine's request
+    // callback, where a tab closed by a dispatched event would free the page
+    // whose request is being examined.
+    if (!frmParent)
+        return;
+    const QString pageAddress = edtAddress ? edtAddress->text() : QString();
+    const QString url = request.url.toString(QUrl::FullyEncoded);
+    switch (filterResource(filterStateOf(*frmParent), frmParent->adBlockLists, pageAddress, url)) {
+    case ResourceVerdict::RefuseImage:
+        request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);
+        break;
+    case ResourceVerdict::RefuseAd: {
+        request.refuse(AD_REFUSAL_CONTENT_TYPE);
+        const QString caption = btnAdBlocker->text();
+        if (!caption.isEmpty())
+            btnAdBlocker->setText(QString::number(caption.toLongLong() + 1));
+        break;
+    }
+    case ResourceVerdict::PassListed:
+        if (frmParent->showPanelAdUrls)
+            lstAdUrls->addItem(url);
+        break;
+    case ResourceVerdict::Pass:
+        break;
+    }
+}
+
+bool TFrameChild::navigationBlockCheck(const QString &url)
+{
+    if (!frmParent)
+        return false;
+    switch (checkNavigation(filterStateOf(*frmParent), frmParent->adBlockLists, url)) {
+    case NavigationVerdict::Whitelisted:
+        return true;
+    case NavigationVerdict::Stop: {
+        WVBrowser1->Stop();
+        if (frmParent->tabCount() > 1) {
+            QPointer<TFrameChild> self(this);
+            TBrowserTab *active = frmParent->activeTab();
+            const bool closingOwnTab = active && active->FBrowserFrame == this;
+            // The tab is freed only after this handler has returned: the
+            // engine is still inside the navigation event of this view.
+            QPointer<TfrmParent> parent(frmParent);
+            QMetaObject::invokeMethod(
+                frmParent,
+                [parent] {
+                    if (parent && parent->tabCount() > 1)
+                        parent->closeTab(parent->activeIndex());
+                },
+                Qt::QueuedConnection);
+            if (closingOwnTab)
+                return true;
+        }
+        break;
+    }
+    case NavigationVerdict::Allow:
+        break;
+    }
+    if (pnlAdList->isVisible())
+        lstAdUrls->clear();
+    return false;
+}
+
+void TFrameChild::setAdBlockOff()
+{
+    IniFile(settingsFilePath())
+        .writeBool(SettingsIni::SECTION_GENERAL, SettingsIni::KEY_AD_BLOCKER, frmParent->FAdBlocker);
+}
+
+void TFrameChild::btnAdBlockerClick()
+{
+    dispatchPendingMessages();
+    if (frmParent)
+        frmParent->showAdBlockerDialog();
+}
+
+void TFrameChild::btnHideClick()
+{
+    lstAdUrls->clear();
+    if (frmParent)
+        frmParent->showPanelAdUrls = false;
+    pnlAdList->hide();
+}
+
+void TFrameChild::btnClearListClick()
+{
+    lstAdUrls->clear();
+}
+
+void TFrameChild::pnlAdListResize()
+{
+    btnHide->move(pnlAdList->width() - 100, btnHide->y());
+    if (btnHide->isVisible() && btnHide->isEnabled())
+        btnHide->setFocus();
+}
+
+void TFrameChild::AddtoWhitelist1Click()
+{
+    if (!frmParent || edtAddress->text().isEmpty())
+        return;
+    const QString entry = getAdBlockWhitelistDomainStr(edtAddress->text());
+    AdBlockLists &lists = frmParent->adBlockLists;
+    if (!lists.whitelist())
+        lists.setWhitelist({});
+    // Checked without the closing flags: this is the user's command, not a request.
+    if (!lists.urlInWhitelist(entry, AdBlockGate{}))
+        lists.appendToWhitelist(entry);
+    QString error;
+    if (!writeListFile(AdBlockLists::whitelistPath(), *lists.whitelist(), &error))
+        showMessage(error, MessageKind::Error, this);
+}
+
+void TFrameChild::BlockImages1Click()
+{
+    if (!frmParent)
+        return;
+    try {
+        frmParent->FBlockImages = !frmParent->FBlockImages;
+        IniFile(settingsFilePath())
+            .writeBool(SettingsIni::SECTION_ENVIRONMENT, SettingsIni::KEY_BLOCK_IMAGES,
+                       frmParent->FBlockImages);
+        if (frmParent->FBlockImages && frmParent->FAdBlocker) {
+            frmParent->FAdBlocker = false;
+            btnAdBlocker->setText(QString());
+            setAdBlockOff();
+            showMessage(QStringLiteral("Ad-Blocker will be disabled. Image Block will activate on New Tab."),
+                        MessageKind::Information, this);
+        }
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+    }
+}

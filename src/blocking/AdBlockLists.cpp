@@ -1,0 +1,104 @@
+#include "blocking/AdBlockLists.h"
+
+#include "blocking/BlockListFile.h"
+#include "platform/ExecutableDir.h"
+#include "platform/Prompt.h"
+
+namespace {
+
+void loadList(const QString &path, std::optional<FragmentList> &list, bool &adBlocker)
+{
+    ListFileRead read = readListFile(path);
+    switch (read.status) {
+    case ListFileRead::Status::Missing:
+        adBlocker = false;
+        return;
+    case ListFileRead::Status::Failed:
+        list.emplace();
+        showMessage(read.error, MessageKind::Error);
+        return;
+    case ListFileRead::Status::Loaded:
+        list.reset(); // the old list goes before the new one is built
+        list.emplace(read.entries);
+        return;
+    }
+}
+
+bool listMatches(const std::optional<FragmentList> &list, QStringView url, AdBlockGate gate)
+{
+    if (gate.appExit || gate.tabExit || !list)
+        return false;
+    return list->matches(url);
+}
+
+void assignList(std::optional<FragmentList> &list, const QStringList &entries)
+{
+    if (list)
+        list->assign(entries);
+    else
+        list.emplace(entries);
+}
+
+} // namespace
+
+QString AdBlockLists::blockListPath()
+{
+    return pathBesideExecutable(QStringLiteral("AdBlockURLs.txt"));
+}
+
+QString AdBlockLists::whitelistPath()
+{
+    return pathBesideExecutable(QStringLiteral("AdBlockWhitelistURLs.txt"));
+}
+
+void AdBlockLists::loadBlockList(bool &adBlocker)
+{
+    loadList(blockListPath(), blockList_, adBlocker);
+}
+
+void AdBlockLists::loadWhitelist(bool &adBlocker)
+{
+    loadList(whitelistPath(), whitelist_, adBlocker);
+}
+
+bool AdBlockLists::shouldBlockUrl(QStringView url, AdBlockGate gate) const
+{
+    return listMatches(blockList_, url, gate);
+}
+
+bool AdBlockLists::urlInWhitelist(QStringView url, AdBlockGate gate) const
+{
+    return listMatches(whitelist_, url, gate);
+}
+
+const QStringList *AdBlockLists::blockList() const
+{
+    return blockList_ ? &blockList_->entries() : nullptr;
+}
+
+const QStringList *AdBlockLists::whitelist() const
+{
+    return whitelist_ ? &whitelist_->entries() : nullptr;
+}
+
+void AdBlockLists::setBlockList(const QStringList &entries)
+{
+    assignList(blockList_, entries);
+}
+
+void AdBlockLists::setWhitelist(const QStringList &entries)
+{
+    assignList(whitelist_, entries);
+}
+
+void AdBlockLists::appendToWhitelist(const QString &entry)
+{
+    if (!whitelist_)
+        whitelist_.emplace();
+    whitelist_->append(entry);
+}
+
+void AdBlockLists::releaseBlockList()
+{
+    blockList_.reset();
+}

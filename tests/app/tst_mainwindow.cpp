@@ -409,6 +409,55 @@ private Q_SLOTS:
         QFile::remove(fx->exeDir.filePath("AdBlockURLs.txt"));
     }
 
+    void tabStripMouse()
+    {
+        TfrmParent *w = openWithTabs(3);
+        QTabBar *strip = w->tabStrip;
+        // The floating close button sits at the right edge of the tab under the pointer.
+        const QRect second = strip->tabRect(1);
+        QCursor::setPos(strip->mapToGlobal(second.center()));
+        w->ShowTabCloseButtonOnHotTab();
+        QVERIFY(w->btnTabClose->isVisible());
+        QCOMPARE(w->btnTabClose->property("tag").toInt(), 1);
+        QCOMPARE(w->btnTabClose->geometry().right(), second.right());
+        QVERIFY(!w->btnHome->isVisible());
+        // With the toolbars hidden the home button sits at its left edge.
+        w->FHideToolbar = true;
+        w->ShowTabCloseButtonOnHotTab();
+        QVERIFY(w->btnHome->isVisible());
+        QCOMPARE(w->btnHome->x(), second.left());
+        w->FHideToolbar = false;
+        // Clicking it closes that tab.
+        QTest::mouseClick(w->btnTabClose, Qt::LeftButton);
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 3}));
+        // Off the tabs both buttons hide and forget their tab.
+        QCursor::setPos(strip->mapToGlobal(QPoint(strip->width() - 2, strip->height() / 2)));
+        w->ShowTabCloseButtonOnHotTab();
+        QVERIFY(!w->btnTabClose->isVisible());
+        QCOMPARE(w->btnTabClose->property("tag").toInt(), -1);
+
+        // A double click on the strip opens a tab at the home page.
+        w->navigateURL = fx->server.url("/b.html").toString();
+        w->isContextMenuEnabledParent = true;
+        QTest::mouseDClick(strip, Qt::LeftButton, {}, strip->tabRect(0).center());
+        QVERIFY(fx->waitForTabs(3));
+        QCOMPARE(w->navigateURL, w->getHomePage());
+        QVERIFY(!w->isContextMenuEnabledParent);
+        QVERIFY(fx->waitForLoaded(w->tabAt(2), QUrl(w->getHomePage())));
+
+        // Dragging the active tab onto another moves it there.
+        w->activateTab(0);
+        const QPoint from = strip->tabRect(0).center();
+        const QPoint to = strip->tabRect(2).center();
+        QTest::mousePress(strip, Qt::LeftButton, {}, from);
+        for (int x = from.x(); x <= to.x(); x += 20)
+            QTest::mouseMove(strip, QPoint(x, from.y()));
+        QTest::mouseMove(strip, to);
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
+        QVERIFY(waitUntil([&] { return tabIds(w) == QList<quint32>{3, 4, 1}; }, 3000));
+        QCOMPARE(w->activeTab()->FTabID, 1u);
+    }
+
     void hardReloadBypassesTheCache()
     {
         TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});

@@ -10,6 +10,7 @@
 #include "engine/TWVWindowParent.h"
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
+#include "look/TabPictures.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
 
@@ -117,7 +118,7 @@ TfrmParent::TfrmParent(QWidget *parent)
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
-    ImageList1 << defaultTabImage();
+    ImageList1 = tabPictures();
     commandLineArguments = QCoreApplication::arguments().mid(1);
 
     buildTabStrip();

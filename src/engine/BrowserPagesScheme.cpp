@@ -7,27 +7,74 @@
 
 namespace {
 
+template <typename T>
+T read(const std::function<T()> &from)
+{
+    return from ? from() : T{};
+}
+
 class BrowserPagesHandler final : public QWebEngineUrlSchemeHandler
 {
 public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    BrowserPagesHandler(BrowserPagesSource source, QObject *parent)
+        : QWebEngineUrlSchemeHandler(parent)
+        , m_source(std::move(source))
+    {
+    }
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        const QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>"
-                                + job->requestUrl().host().toHtmlEscaped().toUtf8()
-                                + "</title></head><body></body></html>";
+        const std::optional<QByteArray> html =
+            browserPageContent(job->requestUrl(), job->requestMethod(), m_source);
+        if (!html) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
         auto *buffer = new QBuffer(job);
-        buffer->setData(html);
+        buffer->setData(*html);
         job->reply("text/html", buffer);
     }
+
+private:
+    BrowserPagesSource m_source;
 };
 
 } // namespace
 
-void installBrowserPagesScheme(QWebEngineProfile *profile)
+std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &method,
+                                             const BrowserPagesSource &source)
+{
+    if (method != "GET")
+        return std::nullopt;
+    // Each page lives at its host's root; anything below it (the engine
+    // asks for "favicon.ico", for one) does not exist.
+    const QString path = url.path();
+    if (!path.isEmpty() && path != QLatin1String("/"))
+        return std::nullopt;
+    QString html;
+    switch (BrowserPages::pageFor(url)) {
+    case BrowserPages::Page::History:
+        html = BrowserPages::historyPage(read(source.history));
+        break;
+    case BrowserPages::Page::Wallet:
+        html = BrowserPages::walletPage();
+        break;
+    case BrowserPages::Page::Flags:
+        html = BrowserPages::flagsPage(read(source.options));
+        break;
+    case BrowserPages::Page::Downloads:
+        html = BrowserPages::downloadsPage(read(source.downloads));
+        break;
+    case BrowserPages::Page::Unknown:
+        html = BrowserPages::unknownPage(url);
+        break;
+    }
+    return html.toUtf8();
+}
+
+void installBrowserPagesScheme(QWebEngineProfile *profile, BrowserPagesSource source)
 {
     if (profile->urlSchemeHandler("edge"))
         return;
-    profile->installUrlSchemeHandler("edge", new BrowserPagesHandler(profile));
+    profile->installUrlSchemeHandler("edge", new BrowserPagesHandler(std::move(source), profile));
 }

@@ -1,6 +1,27 @@
 #pragma once
 
+#include "engine/BrowserPages.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <optional>
+
 class QWebEngineProfile;
 
+// Where the browser's own pages take their content from, read afresh for
+// every request. A missing source shows as an empty list (default options).
+struct BrowserPagesSource
+{
+    std::function<QList<HistoryEntry>()> history;
+    std::function<EngineOptions()> options;
+    std::function<QList<DownloadRecord>()> downloads;
+};
+
 // Serves the browser's own pages under the "edge" scheme on a profile.
-void installBrowserPagesScheme(QWebEngineProfile *profile);
+void installBrowserPagesScheme(QWebEngineProfile *profile, BrowserPagesSource source = {});
+
+// The HTML of the own page at `url`, or nothing when the scheme has no page
+// there (sub-resources such as an icon, or a request that is not a GET).
+std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &method,
+                                             const BrowserPagesSource &source);

@@ -2,7 +2,10 @@
 
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
+#include "engine/WebMessageBridge.h"
 
+#include <QBuffer>
+#include <QIcon>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -132,6 +135,12 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     connect(page, &QWebEnginePage::urlChanged, this, &TWVBrowser::SourceChanged);
     connect(page, &QWebEnginePage::titleChanged, this, &TWVBrowser::DocumentTitleChanged);
     connect(page, &QWebEnginePage::linkHovered, this, &TWVBrowser::onLinkHovered);
+    connect(page, &QWebEnginePage::iconChanged, this, &TWVBrowser::FaviconChanged);
+    QPointer<TWVBrowser> messagesTo(this);
+    m_messages = WebMessageBridge::install(page, [messagesTo](const QString &json) {
+        if (messagesTo)
+            Q_EMIT messagesTo->WebMessageReceived(json);
+    });
 
     m_view = view;
     host->setEngineView(view);
@@ -277,6 +286,43 @@ void TWVBrowser::AddWebResourceRequestedFilter(const QString &uriPattern,
     case WebResourceContext::Image: m_interceptor->filterImages = true; break;
     case WebResourceContext::Media: m_interceptor->filterMedia = true; break;
     }
+}
+
+bool TWVBrowser::PostWebMessageAsJson(const QString &json)
+{
+    return m_messages && m_messages->postAsJson(json);
+}
+
+void TWVBrowser::GetFavicon()
+{
+    // Answered later, like the engine's own icon request; the view may be
+    // gone by then.
+    QPointer<TWVBrowser> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self)
+                return;
+            QWebEnginePage *page = self->page();
+            if (!page) {
+                Q_EMIT self->GetFaviconCompleted(false, {});
+                return;
+            }
+            QByteArray png;
+            const QIcon icon = page->icon();
+            if (!icon.isNull()) {
+                QSize largest;
+                for (const QSize &size : icon.availableSizes())
+                    if (size.width() * size.height() > largest.width() * largest.height())
+                        largest = size;
+                const QPixmap pixmap = icon.pixmap(largest.isValid() ? largest : QSize(32, 32));
+                QBuffer buffer(&png);
+                buffer.open(QIODevice::WriteOnly);
+                pixmap.save(&buffer, "PNG");
+            }
+            Q_EMIT self->GetFaviconCompleted(true, png);
+        },
+        Qt::QueuedConnection);
 }
 
 void TWVBrowser::ExecuteScript(const QString &script, qint64 executionId)

@@ -61,6 +61,15 @@ public:
 
     void ExecuteScript(const QString &script, qint64 executionId);
 
+    // Web messages: hands JSON text to the page (refused, false, when it is
+    // not one JSON value). What the page posts arrives as WebMessageReceived.
+    bool PostWebMessageAsJson(const QString &json);
+
+    // Asks for the page's icon; GetFaviconCompleted answers later with the
+    // icon as PNG bytes (empty when the page has none), or with ok false
+    // when there is no page to ask.
+    void GetFavicon();
+
     // Requests of the page that match a filter reach OnWebResourceRequested
     // (on the main thread, before they go out). Without a filter nothing does.
     void AddWebResourceRequestedFilter(const QString &uriPattern, WebResourceContext context);
@@ -76,6 +85,9 @@ Q_SIGNALS:
     void DocumentTitleChanged(const QString &title);
     void StatusTextChanged(const QString &text);
     void ExecuteScriptCompleted(qint64 executionId, const QVariant &result);
+    void WebMessageReceived(const QString &json);
+    void FaviconChanged();
+    void GetFaviconCompleted(bool ok, const QByteArray &png);
     void GotFocus();
 
 private:
@@ -85,6 +97,7 @@ private:
 
     QWebEngineView *m_view = nullptr;
     QLabel *m_statusBubble = nullptr;
+    class WebMessageBridge *m_messages = nullptr;
     class PageRequestInterceptor *m_interceptor = nullptr;
     bool m_navigating = false;
     bool m_statusBarEnabled = false;

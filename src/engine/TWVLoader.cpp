@@ -22,6 +22,7 @@ TWVLoader::TWVLoader(QObject *parent)
 
 TWVLoader::~TWVLoader()
 {
+    closeHistory();
     if (GlobalWebView2Loader == this)
         GlobalWebView2Loader = nullptr;
 }
@@ -48,7 +49,28 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
             return acceptCookieWithTrackingPrevention(request.thirdParty);
         });
     }
-    installBrowserPagesScheme(profile);
+    BrowserPagesSource pages;
+    pages.history = [this] { return m_history ? m_history->entries() : QList<HistoryEntry>(); };
+    pages.options = [this] { return Options; };
+    pages.downloads = [this] { return Downloads; };
+    installBrowserPagesScheme(profile, pages);
+}
+
+void TWVLoader::openHistory()
+{
+    m_history.reset();
+    auto store = std::make_unique<HistoryStore>(UserDataFolder);
+    if (!store->isOpen()) {
+        // Browsing goes on without a history rather than not at all.
+        qWarning("%s", qPrintable(store->errorString()));
+        return;
+    }
+    m_history = std::move(store);
+}
+
+void TWVLoader::closeHistory()
+{
+    m_history.reset();
 }
 
 void TWVLoader::completeStart()
@@ -66,6 +88,7 @@ void TWVLoader::completeStart()
         configureProfile(m_profile);
         m_privateProfile = new QWebEngineProfile(this); // off the record
         configureProfile(m_privateProfile);
+        openHistory();
         m_initialized = true;
     }
     if (OnEnvironmentCreated)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "engine/BrowserPages.h"
 #include "engine/EngineOptions.h"
 
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWebEngineProfile;
 class QWebEngineCookieStore;
@@ -35,6 +37,15 @@ public:
     QWebEngineProfile *profile() const { return m_profile; }
     QWebEngineProfile *privateProfile() const { return m_privateProfile; }
 
+    // The surfing history in the user-data folder, opened when the
+    // environment starts; null while it is closed.
+    HistoryStore *history() const { return m_history.get(); }
+    void openHistory();
+    void closeHistory();
+
+    // The downloads of this run, as "edge://downloads" lists them.
+    QList<DownloadRecord> Downloads;
+
     // Tests exercise the failure path of the environment with this.
     void failNextStartForTesting(const QString &message) { m_failMessage = message; }
 
@@ -52,6 +63,7 @@ private:
     bool m_initializationError = false;
     QString m_errorMessage;
     QString m_failMessage;
+    std::unique_ptr<HistoryStore> m_history;
 };
 
 extern TWVLoader *GlobalWebView2Loader;

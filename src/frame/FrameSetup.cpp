@@ -22,6 +22,7 @@ void TFrameChild::connectBrowserEvents()
             &TFrameChild::WVBrowser1InitializationError);
     connect(WVBrowser1, &TWVBrowser::GotFocus, this, &TFrameChild::WVBrowser1GotFocus);
     connect(WVWindowParent1, &TWVWindowParent::resized, this, &TFrameChild::WVWindowParent1Resize);
+    connectNavigationEvents();
 }
 
 void TFrameChild::CreateAllHandles()

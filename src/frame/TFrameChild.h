@@ -7,7 +7,11 @@
 #include <memory>
 
 class GradientButton;
+class LoadingAnimation;
+class QAction;
 class QLabel;
+class QMenu;
+class QUrl;
 class QListWidget;
 class QPushButton;
 struct WebResourceRequest;
@@ -107,9 +111,42 @@ public:
     void AddtoWhitelist1Click();
     void BlockImages1Click();
 
+    // Navigation and the address bar.
+    QMenu *popEdit = nullptr; // the address box's edit menu
+    QAction *Cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *PasteGo1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+    QAction *ClearAll1 = nullptr;
+    QAction *ClearSelection1 = nullptr;
+    QAction *AddtoWhitelist1 = nullptr;
+    void go();
+    void btnBackClick();
+    void btnForwardClick();
+    void btnRefreshClick();
+    void btnHomeClick();
+    void btnNewTabClick();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void PasteGo1Click();
+    void SelectAll1Click();
+    void ClearAll1Click();
+    void ClearSelection1Click();
+    void edtAddressEnter();
+    void edtAddressExit();
+    bool isLoadingPictureRunning() const;
+
+    // Tab caption and picture, and what the address box shows.
+    void changeVurdle();
+    void setFavicon();
+
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).
     void setupFinished();
+    // After the navigation-end steps have run (used by tests and the benchmark).
+    void navigationEndHandled(bool success);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -125,6 +162,27 @@ private:
     void WVBrowser1GotFocus();
     void WVWindowParent1Resize();
     bool handOverPendingNewWindow();
+
+    void connectNavigationEvents();
+    void buildEditMenu();
+    void focusView();
+    void WVBrowser1NavigationStarting(const QUrl &url);
+    void WVBrowser1NavigationCompleted(bool success, const QUrl &url);
+    void WVBrowser1SourceChanged();
+    void WVBrowser1WebMessageReceived(const QString &json);
+    void WVBrowser1DocumentTitleChanged(const QString &title);
+    void WVBrowser1FaviconChanged();
+    void WVBrowser1GetFaviconCompleted(bool ok, const QByteArray &png);
+    void WVBrowser1StatusBarTextChanged(const QString &text);
+    // The ad-blocker's check of a starting navigation; true ends the
+    // navigation-start handler (the address is whitelisted, or this tab closes).
+    bool runNavigationBlockCheck(const QString &url);
+    void recordVisit();
+    void raiseTitle(const QString &caption);
+    void raiseFavicon(int index);
+
+    LoadingAnimation *m_loadingLight = nullptr;
+    LoadingAnimation *m_loadingDark = nullptr;
 
     QString FHomepage;
     std::unique_ptr<NewWindowArgs> FArgs;

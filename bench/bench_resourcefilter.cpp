@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -165,6 +166,21 @@ int main(int argc, char *argv[])
                 runs, mOn, mOff, mOff > 0 ? mOn / mOff : 0.0);
     std::printf("resource filter on the main thread: %.2f us median per request over %d requests\n",
                 median(filterNs) / 1000.0, int(filterNs.size()));
+    // The same handler called back to back on the page's requests (warm caches).
+    QStringList urls;
+    QRegularExpression img(QStringLiteral("src=\"([^\"]+)\""));
+    for (auto it = img.globalMatch(QString::fromUtf8(server.pages.value("/page"))); it.hasNext();)
+        urls << it.next().captured(1);
+    QList<double> warmNs;
+    for (int round = 0; round < 20; ++round)
+        for (const QString &u : urls) {
+            WebResourceRequest r{QUrl(u), WebResourceContext::Image};
+            QElapsedTimer t;
+            t.start();
+            filter(r);
+            warmNs << double(t.nsecsElapsed());
+        }
+    std::printf("the same handler back to back: %.2f us median per request\n", median(warmNs) / 1000.0);
     GlobalWebView2Loader = nullptr;
     return 0;
 }

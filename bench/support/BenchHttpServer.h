@@ -22,11 +22,12 @@ public:
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
         });
-        listen(QHostAddress::LocalHost);
+        // 127.0.0.2: the real block list contains "127.0.0.1" itself.
+        listen(QHostAddress(QStringLiteral("127.0.0.2")));
     }
     QString url(const QString &path = "/") const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
+        return QStringLiteral("http://127.0.0.2:%1%2").arg(serverPort()).arg(path);
     }
 
 private:

@@ -2,6 +2,8 @@
 // of every tab, released when the window closes.
 #include "app/TfrmParent.h"
 
+#include "blocking/TfrmAdBlocker.h"
+
 void TfrmParent::loadBlockLists()
 {
     getAdBlockList();
@@ -35,4 +37,10 @@ void TfrmParent::freeBlockList()
 
 void TfrmParent::showAdBlockerDialog()
 {
+    // Shown without waiting: the dialog stays on top while the user browses.
+    if (!frmAdBlocker)
+        createAdBlockWindows();
+    frmAdBlocker->show();
+    frmAdBlocker->raise();
+    frmAdBlocker->activateWindow();
 }

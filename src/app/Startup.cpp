@@ -2,6 +2,7 @@
 
 #include "app/SettingsRecord.h"
 #include "app/TfrmParent.h"
+#include "blocking/TfrmAdBlocker.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -62,7 +64,10 @@ int runTarvolo(int argc, char *argv[])
     {
         auto window = std::make_unique<TfrmParent>();
         window->showMaximized();
+        // The tool windows are built once the first paint is on its way.
+        QTimer::singleShot(0, [] { createAdBlockWindows(); });
         result = app.exec();
+        destroyAdBlockWindows();
     }
     GlobalWebView2Loader = nullptr;
     return result;

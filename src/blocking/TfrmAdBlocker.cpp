@@ -33,7 +33,6 @@
 #include <QPointer>
 #include <QScopedPointer>
 #include <QShowEvent>
-#include <QWebEngineProfile>
 
 TfrmAdBlocker *frmAdBlocker = nullptr;
 
@@ -77,10 +76,10 @@ TBrowserTab *activeTab()
     return frmParent ? frmParent->activeTab() : nullptr;
 }
 
-QWebEngineProfile *activeProfile()
+TWVBrowser *activeBrowser()
 {
     TBrowserTab *tab = activeTab();
-    return tab && tab->FBrowser ? tab->FBrowser->profile() : nullptr;
+    return tab && tab->FBrowser && tab->FBrowser->Initialized() ? tab->FBrowser : nullptr;
 }
 
 } // namespace
@@ -369,8 +368,8 @@ void TfrmAdBlocker::updateUrlList()
 
     QNetworkRequest request{QUrl(MakerSite::onlineBlockList())};
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    if (QWebEngineProfile *profile = activeProfile())
-        request.setHeader(QNetworkRequest::UserAgentHeader, profile->httpUserAgent());
+    if (TWVBrowser *browser = activeBrowser())
+        request.setHeader(QNetworkRequest::UserAgentHeader, browser->UserAgent());
     m_http->setTransferTimeout(updateTransferTimeoutMs);
 
     QPointer<TfrmAdBlocker> self(this);
@@ -428,8 +427,8 @@ void TfrmAdBlocker::updateUrlList()
 
 QString TfrmAdBlocker::downloadFolder() const
 {
-    QWebEngineProfile *profile = activeProfile();
-    return profile ? profile->downloadPath() : QString();
+    TWVBrowser *browser = activeBrowser();
+    return browser ? browser->DefaultDownloadFolderPath() : QString();
 }
 
 void TfrmAdBlocker::btnUpdateWithFileClick()

@@ -232,6 +232,16 @@ QString TWVBrowser::DocumentTitle() const
     return m_view ? m_view->title() : QString();
 }
 
+QString TWVBrowser::UserAgent() const
+{
+    return profile() ? profile()->httpUserAgent() : QString();
+}
+
+QString TWVBrowser::DefaultDownloadFolderPath() const
+{
+    return profile() ? profile()->downloadPath() : QString();
+}
+
 bool TWVBrowser::SetZoomPercent(qint64 percent)
 {
     if (!m_view || percent < 25 || percent > 500)

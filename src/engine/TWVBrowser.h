@@ -43,6 +43,8 @@ public:
     bool IsNavigating() const { return m_navigating; }
     QString Source() const;
     QString DocumentTitle() const;
+    QString UserAgent() const;                 // empty before the view exists
+    QString DefaultDownloadFolderPath() const; // of the view's profile
 
     // Accepts 25 to 500 percent; anything else is ignored. Returns whether it was applied.
     bool SetZoomPercent(qint64 percent);

@@ -98,14 +98,88 @@ UpperCasedEntries upperCaseNonEmpty(const QStringList &entries)
     return result;
 }
 
+// The unit at `depth`, or -1 past the end (a string sorts before its
+// extensions).
+int unitAt(const UpperCasedEntries &entries, const SortKey &key, qsizetype depth)
+{
+    return depth < key.length ? entries.text[size_t(key.offset + depth)] : -1;
+}
+
+void insertionSortFrom(const UpperCasedEntries &entries, SortKey *first, SortKey *last,
+                       qsizetype depth)
+{
+    auto tail = [&](const SortKey &key) { return entries.view(key).substr(size_t(depth)); };
+    for (SortKey *i = first + 1; i < last; ++i) {
+        for (SortKey *j = i; j > first && tail(*j) < tail(*(j - 1)); --j)
+            std::swap(*j, *(j - 1));
+    }
+}
+
+// Sorts keys that agree on their first `depth` units, one unit position at a
+// time (three-way radix quicksort), so long shared prefixes, common in block
+// lists, are read once per level rather than once per comparison.
+void sortFrom(const UpperCasedEntries &entries, SortKey *first, SortKey *last, qsizetype depth)
+{
+    struct Range
+    {
+        SortKey *first;
+        SortKey *last;
+        qsizetype depth;
+    };
+    std::vector<Range> pending{{first, last, depth}};
+    while (!pending.empty()) {
+        auto [low, high, at] = pending.back();
+        pending.pop_back();
+        while (high - low > 1) {
+            if (high - low < 12) {
+                insertionSortFrom(entries, low, high, at);
+                break;
+            }
+            const int a = unitAt(entries, *low, at);
+            const int b = unitAt(entries, low[(high - low) / 2], at);
+            const int c = unitAt(entries, *(high - 1), at);
+            const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            SortKey *less = low;
+            SortKey *greater = high;
+            for (SortKey *i = low; i < greater;) {
+                const int unit = unitAt(entries, *i, at);
+                if (unit < pivot)
+                    std::swap(*less++, *i++);
+                else if (unit > pivot)
+                    std::swap(*i, *--greater);
+                else
+                    ++i;
+            }
+            if (less - low > 1)
+                pending.push_back({low, less, at});
+            if (high - greater > 1)
+                pending.push_back({greater, high, at});
+            if (pivot < 0)
+                break; // the middle holds equal strings
+            low = less;
+            high = greater;
+            ++at;
+        }
+    }
+}
+
 void sortByText(UpperCasedEntries &entries)
 {
-    std::sort(entries.keys.begin(), entries.keys.end(),
-              [&entries](const SortKey &a, const SortKey &b) {
-                  if (a.head != b.head)
-                      return a.head < b.head;
-                  return entries.view(a) < entries.view(b);
-              });
+    std::vector<SortKey> &keys = entries.keys;
+    std::sort(keys.begin(), keys.end(),
+              [](const SortKey &a, const SortKey &b) { return a.head < b.head; });
+    // Keys with equal heads agree wherever both have one of their first four
+    // units; a head cannot tell "A" from "A" followed by NUL, so the run is
+    // sorted from its shortest key's length when that is less than four.
+    for (auto run = keys.begin(); run != keys.end();) {
+        qsizetype agreed = 4;
+        auto end = run;
+        for (; end != keys.end() && end->head == run->head; ++end)
+            agreed = std::min(agreed, end->length);
+        if (end - run > 1)
+            sortFrom(entries, &*run, &*run + (end - run), agreed);
+        run = end;
+    }
 }
 
 // A URL that contains an entry which starts with another entry contains that

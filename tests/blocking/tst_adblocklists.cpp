@@ -2,12 +2,14 @@
 // that rebuild the matcher, hostile files, and the whitelist domain cut.
 #include "blocking/AdBlockLists.h"
 #include "blocking/BlockListFile.h"
+#include "blocking/PlainScan.h"
 #include "blocking/WhitelistDomain.h"
 #include "platform/ExecutableDir.h"
 #include "platform/Prompt.h"
 
 #include <QFile>
 #include <QLocalServer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -266,6 +268,30 @@ void TestAdBlockLists::hostileListsLoad()
     QVERIFY(lists.shouldBlockUrl(u"http://ads/", {}));
     QVERIFY(!lists.shouldBlockUrl(QString(4096, 'a'), {}));
     QVERIFY(lists.shouldBlockUrl(QString::fromLatin1(longLine), {}));
+    longLine = QByteArray();
+
+    // Random bytes behind a UTF-16 mark: lone surrogates, NULs, and tens of
+    // thousands of different first units under one node.
+    QRandomGenerator random(77);
+    QByteArray binary("\xFF\xFE");
+    for (int i = 0; i < 500 * 1000; ++i) {
+        const char16_t unit = random.bounded(20) == 0 ? u'\n' : char16_t(random.bounded(0x10000));
+        binary.append(char(unit & 0xFF));
+        binary.append(char(unit >> 8));
+    }
+    writeBeside("AdBlockURLs.txt", binary);
+    lists.loadBlockList(adBlocker);
+    const QStringList *entries = lists.blockList();
+    QVERIFY(entries->size() > 10000);
+    for (int i = 0; i < 40; ++i) {
+        const QString &entry = entries->at(random.bounded(int(entries->size())));
+        QString url;
+        for (int k = 0; k < 30; ++k)
+            url.append(QChar(char16_t(random.bounded(0x10000))));
+        if (i % 2)
+            url.insert(random.bounded(int(url.size())), entry.toLower());
+        QCOMPARE(lists.shouldBlockUrl(url, {}), plainScanMatches(entries, url));
+    }
     QVERIFY(adBlocker);
     QVERIFY(prompter_.shown.isEmpty());
 }

@@ -232,16 +232,19 @@ ListFileRead readListFile(const QString &path)
     if (!info.exists() || info.isDir())
         return {};
 
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (!info.isFile())
+        return failedRead(path, QStringLiteral("It is not a regular file."));
+
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failedRead(path, file.errorString());
-    if (!file.isSequential() && file.size() > kMaxListFileBytes)
+    if (file.size() > kMaxListFileBytes)
         return failedRead(path, tooLargeMessage());
-    // Read in pieces up to the limit: a device or pipe reports no size and
-    // might never end.
+    // Read in pieces up to the limit: some files (under /proc, say) report
+    // no size.
     QByteArray data;
-    if (!file.isSequential())
-        data.reserve(qsizetype(file.size()));
+    data.reserve(qsizetype(file.size()));
     QByteArray chunk(1024 * 1024, Qt::Uninitialized);
     while (data.size() <= kMaxListFileBytes) {
         const qint64 got = file.read(chunk.data(), chunk.size());

@@ -46,7 +46,9 @@ struct ListFileRead
     QString error; // for Failed: what went wrong, with the system's own text
 };
 
-// A path where nothing, or only a folder, exists counts as Missing.
+// A path where nothing, or only a folder, exists counts as Missing. Anything
+// else that is not a regular file (a pipe, a socket, a device) is refused
+// unopened.
 ListFileRead readListFile(const QString &path);
 
 // Replaces the file atomically; on failure the old file is untouched and

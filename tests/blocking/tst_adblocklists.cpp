@@ -8,7 +8,6 @@
 #include "platform/Prompt.h"
 
 #include <QFile>
-#include <QLocalServer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,9 +148,8 @@ void TestAdBlockLists::missingFileTurnsAdBlockerOffAndKeepsList()
 
 void TestAdBlockLists::unreadableFileIsReportedAndStartupGoesOn()
 {
-    // A socket in place of the file: it exists but cannot be opened, even by root.
-    QLocalServer server;
-    QVERIFY(server.listen(AdBlockLists::blockListPath()));
+    // A file that exists but fails to read, even for root.
+    QVERIFY(QFile::link("/proc/self/mem", AdBlockLists::blockListPath()));
     writeBeside("AdBlockWhitelistURLs.txt", "trusted\r\n");
 
     AdBlockLists lists;
@@ -163,7 +161,10 @@ void TestAdBlockLists::unreadableFileIsReportedAndStartupGoesOn()
     QCOMPARE(prompter_.shown.size(), 1);
     QCOMPARE(prompter_.shown.first().kind, MessageKind::Error);
     QFile probe(AdBlockLists::blockListPath());
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
+    if (probe.open(QIODevice::ReadOnly)) {
+        char byte;
+        QVERIFY(probe.read(&byte, 1) < 0);
+    }
     QVERIFY2(prompter_.shown.first().text.contains(probe.errorString()),
              qPrintable(prompter_.shown.first().text));
     QVERIFY(lists.blockList());

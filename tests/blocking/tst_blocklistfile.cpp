@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestBlockListFile : public QObject
 {
     Q_OBJECT
@@ -23,7 +25,8 @@ private slots:
     void writtenListsReadBackUnchanged();
     void writeReplacesFileOrReportsFailure();
     void missingFileOrFolderIsMissing();
-    void unopenableFileReportsSystemText();
+    void unreadableFileReportsSystemText();
+    void specialFileIsRefusedUnopened();
     void oversizedInputIsRefused();
     void hostileFilesLoad();
 
@@ -200,20 +203,39 @@ void TestBlockListFile::missingFileOrFolderIsMissing()
     QCOMPARE(readListFile(folder).status, ListFileRead::Status::Missing);
 }
 
-void TestBlockListFile::unopenableFileReportsSystemText()
+void TestBlockListFile::unreadableFileReportsSystemText()
 {
-    // A socket cannot be opened as a file, even by root.
-    QLocalServer server;
-    server.setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = dir_.filePath("socket.txt");
-    QVERIFY(server.listen(path));
+    // Reading /proc/self/mem from its start fails with the system's error,
+    // even for root.
+    const QString path = dir_.filePath("unreadable.txt");
+    QVERIFY(QFile::link("/proc/self/mem", path));
+    QFile probe(path);
+    if (probe.open(QIODevice::ReadOnly)) {
+        char byte;
+        QVERIFY(probe.read(&byte, 1) < 0);
+    }
     const ListFileRead read = readListFile(path);
     QCOMPARE(read.status, ListFileRead::Status::Failed);
     QVERIFY(read.entries.isEmpty());
     QVERIFY2(read.error.contains(path), qPrintable(read.error));
-    QFile probe(path);
-    QVERIFY(!probe.open(QIODevice::ReadOnly));
     QVERIFY2(read.error.contains(probe.errorString()), qPrintable(read.error));
+}
+
+void TestBlockListFile::specialFileIsRefusedUnopened()
+{
+    // A pipe without a writer would block the reader for ever.
+    const QString pipe = dir_.filePath("pipe.txt");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ListFileRead read = readListFile(pipe);
+    QCOMPARE(read.status, ListFileRead::Status::Failed);
+    QVERIFY2(read.error.contains("not a regular file"), qPrintable(read.error));
+
+    QLocalServer server;
+    const QString socket = dir_.filePath("socket.txt");
+    QVERIFY(server.listen(socket));
+    read = readListFile(socket);
+    QCOMPARE(read.status, ListFileRead::Status::Failed);
+    QVERIFY2(read.error.contains(socket), qPrintable(read.error));
 }
 
 void TestBlockListFile::oversizedInputIsRefused()

@@ -478,7 +478,15 @@ private Q_SLOTS:
         QCOMPARE(w->navigateURL, QString("plain words"));
         QCOMPARE(requested.last().first().toUrl(), QUrl("plain words"));
 
-        // The menu's keys act in the box ahead of the edit's own.
+        // The menu's keys act in the box ahead of the edit's own: Copy puts
+        // the caret back at the start, which the edit's own copy would not.
+        box->setText("http://copied.example/");
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://copied.example/"));
+        QCOMPARE(box->cursorPosition(), 0);
+
         QGuiApplication::clipboard()->setText(address("/b.html"));
         box->setFocus();
         QTest::keyClick(box, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);

@@ -8,6 +8,7 @@
 #include "app/TabPlacement.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
+#include "frame/NavigationRules.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
 #include "platform/EventLoop.h"
@@ -188,14 +189,18 @@ void TfrmParent::OpenFile1Click()
 
 void TfrmParent::LoadFromFileAsFileURI(const QString &fileName)
 {
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+    const std::optional<NavigationRules::LocalFileTarget> target =
+        NavigationRules::localFileTarget(fileName);
+    if (!target)
         return;
-    navigateURL = fileAddressFromPath(fileName);
+    // The box shows the path as typed; the engine gets it encoded, so a "#"
+    // or "?" in a file name stays part of the name.
+    navigateURL = target->boxText;
     if (TBrowserTab *tab = activeTab()) {
         if (tab->FEditAddress)
             tab->FEditAddress->setText(navigateURL);
         if (tab->FBrowser)
-            tab->FBrowser->Navigate(navigateURL);
+            tab->FBrowser->Navigate(target->url);
     }
     dispatchPendingMessages();
 }

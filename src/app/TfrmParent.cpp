@@ -37,20 +37,6 @@ const QString NEW_TAB_CAPTION = QStringLiteral("Tarvolo");
 const QColor GREY_FROM(0xC0, 0xC0, 0xC0);
 const QColor GREY_TO(0x83, 0x83, 0x83);
 
-QIcon defaultTabImage()
-{
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0x00, 0x80, 0xC0), 2));
-    p.setBrush(QColor(0xE8, 0xF4, 0xFC));
-    p.drawEllipse(QRectF(2, 2, 20, 20));
-    p.drawLine(QPointF(2, 12), QPointF(22, 12));
-    p.drawEllipse(QRectF(8, 2, 8, 20));
-    return QIcon(pixmap);
-}
-
 } // namespace
 
 TTabStrip::TTabStrip(QWidget *parent)

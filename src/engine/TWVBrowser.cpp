@@ -40,7 +40,9 @@ public:
         const WebResourceContext context = contextOf(info.resourceType());
         if (!selected(context) || !m_browser->OnWebResourceRequested)
             return;
-        WebResourceRequest request{info.requestUrl(), context};
+        WebResourceRequest request;
+        request.url = info.requestUrl();
+        request.context = context;
         m_browser->OnWebResourceRequested(request);
         if (request.refused)
             info.block(true);
@@ -181,13 +183,19 @@ void TWVBrowser::onLinkHovered(const QString &url)
 
 void TWVBrowser::Navigate(const QString &address)
 {
-    if (!m_view)
-        return;
-    QUrl url(address);
     // The engine reserves "about:"; the flags page is one of ours.
     if (address.compare(QLatin1String("about://flags/"), Qt::CaseInsensitive) == 0
-        || address.compare(QLatin1String("about://flags"), Qt::CaseInsensitive) == 0)
-        url = QUrl(QStringLiteral("edge://flags"));
+        || address.compare(QLatin1String("about://flags"), Qt::CaseInsensitive) == 0) {
+        Navigate(QUrl(QStringLiteral("edge://flags")));
+        return;
+    }
+    Navigate(QUrl(address));
+}
+
+void TWVBrowser::Navigate(const QUrl &url)
+{
+    if (!m_view)
+        return;
     Q_EMIT NavigateRequested(url);
     m_view->setUrl(url);
 }

@@ -35,6 +35,7 @@ public:
     QWebEngineProfile *profile() const;
 
     void Navigate(const QString &address);
+    void Navigate(const QUrl &url);
     void Stop();
     void Refresh();
     void RefreshIgnoreCache();

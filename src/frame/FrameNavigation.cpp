@@ -282,14 +282,9 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
 
     changeVurdle();
     frmParent->navigateURL = url;
-    if (runNavigationBlockCheck(url) || !self)
+    if (navigationBlockCheck(url) || !self)
         return;
     dispatchPendingMessages();
-}
-
-bool TFrameChild::runNavigationBlockCheck(const QString &)
-{
-    return false;
 }
 
 void TFrameChild::WVBrowser1NavigationCompleted(bool success, const QUrl &)

@@ -84,7 +84,7 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
 
 bool TFrameChild::navigationBlockCheck(const QString &url)
 {
-    if (!frmParent)
+    if (!frmParent || !frmParent->FAdBlocker)
         return false;
     switch (checkNavigation(filterStateOf(*frmParent), frmParent->adBlockLists, url)) {
     case NavigationVerdict::Whitelisted:

@@ -174,9 +174,6 @@ private:
     void WVBrowser1FaviconChanged();
     void WVBrowser1GetFaviconCompleted(bool ok, const QByteArray &png);
     void WVBrowser1StatusBarTextChanged(const QString &text);
-    // The ad-blocker's check of a starting navigation; true ends the
-    // navigation-start handler (the address is whitelisted, or this tab closes).
-    bool runNavigationBlockCheck(const QString &url);
     void recordVisit();
     void raiseTitle(const QString &caption);
     void raiseFavicon(int index);

@@ -228,6 +228,26 @@ private Q_SLOTS:
         QCOMPARE(only->FAdListBox->count(), 0);
     }
 
+    void navigatingToABlockedAddress()
+    {
+        TfrmParent *w = openBrowser(true, false);
+        fx->server.route("/adserver/page.html", HttpResponse::page("Ad page"));
+        const QString blocked = fx->server.url("/adserver/page.html").toString();
+        // With one tab the navigation is only stopped.
+        w->activeTab()->FBrowser->Navigate(blocked);
+        QTest::qWait(300);
+        QCOMPARE(w->tabCount(), 1);
+        QVERIFY(w->activeTab()->FBrowser->Source() != blocked);
+        // With two, the active tab closes.
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(2));
+        QPointer<TBrowserTab> second = w->activeTab();
+        second->FBrowser->Navigate(blocked);
+        QVERIFY(waitUntil([&] { return w->tabCount() == 1; }));
+        QVERIFY(second.isNull());
+        QVERIFY(!w->appExit);
+    }
+
     void addDomainToWhitelistOnceAndWritesTheFile()
     {
         TfrmParent *w = openBrowser(true, false);

@@ -118,13 +118,15 @@ int main(int argc, char *argv[])
     TBrowserTab *without = browser.tabAt(1);
     browser.FAdBlocker = true;
 
-    QList<double> filterNs;
+    QList<double> filterNs, refusedNs, passedNs;
     auto filter = withBlocker->FBrowser->OnWebResourceRequested;
     withBlocker->FBrowser->OnWebResourceRequested = [&](WebResourceRequest &r) {
         QElapsedTimer t;
         t.start();
         filter(r);
-        filterNs << double(t.nsecsElapsed());
+        const double ns = double(t.nsecsElapsed());
+        filterNs << ns;
+        (r.refused ? refusedNs : passedNs) << ns;
     };
 
     auto loadOnce = [&](TBrowserTab *tab) {
@@ -164,8 +166,10 @@ int main(int argc, char *argv[])
     std::printf("page with 200 images (100 listed), %d runs: ad-blocker on %.1f ms, off %.1f ms "
                 "median (on/off = %.3f)\n",
                 runs, mOn, mOff, mOff > 0 ? mOn / mOff : 0.0);
-    std::printf("resource filter on the main thread: %.2f us median per request over %d requests\n",
-                median(filterNs) / 1000.0, int(filterNs.size()));
+    std::printf("resource filter on the main thread: %.2f us median per request over %d requests "
+                "(refused %.2f us, let through %.2f us)\n",
+                median(filterNs) / 1000.0, int(filterNs.size()), median(refusedNs) / 1000.0,
+                median(passedNs) / 1000.0);
     // The same handler called back to back on the page's requests (warm caches).
     QStringList urls;
     QRegularExpression img(QStringLiteral("src=\"([^\"]+)\""));

@@ -58,6 +58,7 @@ void AdBlockLists::loadBlockList(bool &adBlocker)
 
 void AdBlockLists::loadWhitelist(bool &adBlocker)
 {
+    forgetWhitelistAnswer();
     loadList(whitelistPath(), whitelist_, adBlocker);
 }
 
@@ -68,7 +69,14 @@ bool AdBlockLists::shouldBlockUrl(QStringView url, AdBlockGate gate) const
 
 bool AdBlockLists::urlInWhitelist(QStringView url, AdBlockGate gate) const
 {
-    return listMatches(whitelist_, url, gate);
+    if (gate.appExit || gate.tabExit || !whitelist_)
+        return false;
+    if (!whitelistMemo_.valid || whitelistMemo_.url != url) {
+        whitelistMemo_.url = url.toString();
+        whitelistMemo_.answer = whitelist_->matches(url);
+        whitelistMemo_.valid = true;
+    }
+    return whitelistMemo_.answer;
 }
 
 const QStringList *AdBlockLists::blockList() const
@@ -88,11 +96,13 @@ void AdBlockLists::setBlockList(const QStringList &entries)
 
 void AdBlockLists::setWhitelist(const QStringList &entries)
 {
+    forgetWhitelistAnswer();
     assignList(whitelist_, entries);
 }
 
 void AdBlockLists::appendToWhitelist(const QString &entry)
 {
+    forgetWhitelistAnswer();
     if (!whitelist_)
         whitelist_.emplace();
     whitelist_->append(entry);

@@ -47,6 +47,17 @@ public:
     void releaseBlockList();
 
 private:
+    void forgetWhitelistAnswer() { whitelistMemo_.valid = false; }
+
     std::optional<FragmentList> blockList_;
     std::optional<FragmentList> whitelist_;
+    // Every request of a page asks about the same page address: the last
+    // answer is kept until the address or the whitelist changes.
+    struct WhitelistMemo
+    {
+        bool valid = false;
+        QString url;
+        bool answer = false;
+    };
+    mutable WhitelistMemo whitelistMemo_;
 };

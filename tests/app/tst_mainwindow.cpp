@@ -276,6 +276,25 @@ private Q_SLOTS:
         QVERIFY(BrowserFixture::launches[0].second.isEmpty());
     }
 
+    void closeStepSetsAppExitBeforeStoppingTheActiveTab()
+    {
+        HttpResponse slow = HttpResponse::page("Slow", QString(20000, QChar('x')));
+        slow.chunkDelayMs = 200;
+        slow.chunkSize = 1000;
+        fx->server.route("/slow.html", slow);
+        TfrmParent *w = openWithTabs(1);
+        TBrowserTab *tab = w->activeTab();
+        tab->FBrowser->Navigate(fx->server.url("/slow.html").toString());
+        QVERIFY(waitUntil([&] { return tab->FBrowser->IsNavigating(); }));
+        QList<bool> appExitWhenStopped;
+        connect(tab->FBrowser, &TWVBrowser::NavigationCompleted, this,
+                [&](bool, const QUrl &) { appExitWhenStopped << w->appExit; });
+        w->close();
+        QVERIFY(waitUntil([&] { return !appExitWhenStopped.isEmpty(); }, 5000));
+        QCOMPARE(appExitWhenStopped.first(), true);
+        QVERIFY(!tab->FBrowser->IsNavigating());
+    }
+
     void exitWithoutRestartLaunchesNothing()
     {
         TfrmParent *w = openWithTabs(1);

@@ -15,6 +15,7 @@
 #include "look/GradientButton.h"
 #include "platform/ExecutableDir.h"
 #include "support/BenchHttpServer.h"
+#include "support/BenchUtil.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -31,23 +32,7 @@ namespace {
 constexpr int BLOCKS = 15;
 constexpr int BLOCK_LOADS = 10;
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 void pressEnter(QWidget *box)
 {

@@ -12,6 +12,7 @@
 #include "frame/TFrameChild.h"
 #include "platform/ExecutableDir.h"
 #include "support/BenchHttpServer.h"
+#include "support/BenchUtil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -29,23 +30,7 @@ namespace {
 
 const QString DATA = QStringLiteral(TARVOLO_SHARED_DATA_DIR) + "/blocklist-fragments.txt";
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
-bool waitFor(const std::function<bool()> &condition, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // 100 addresses that contain a list entry and 100 that contain none.
 QByteArray buildPage(const BenchHttpServer &server, const TfrmParent &browser,

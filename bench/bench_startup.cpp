@@ -17,14 +17,14 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
+#include "support/BenchHttpServer.h"
+#include "support/BenchUtil.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWebEngineView>
@@ -39,35 +39,19 @@ const QByteArray PAGE =
     "<p>A small page served from loopback.</p>"
     "<script>addEventListener('load', () => fetch('/loaded'));</script></body></html>";
 
-// A minimal server: "/" gives the page, "/loaded" reports the load event.
-class PageServer : public QTcpServer
+// Serves the page at "/" and reports its load event when "/loaded" is asked for.
+class PageServer : public BenchHttpServer
 {
 public:
     std::function<void()> onLoaded;
 
     PageServer()
     {
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { answer(s); });
-        });
-        listen(QHostAddress::LocalHost);
-    }
-    QString url(const QString &path = "/") const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path);
-    }
-
-private:
-    void answer(QTcpSocket *s)
-    {
-        const QByteArray request = s->readAll();
-        const bool loaded = request.startsWith("GET /loaded");
-        const QByteArray body = loaded ? QByteArray("ok") : PAGE;
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nCache-Control: no-store\r\n"
-                 "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        if (loaded && onLoaded)
-            onLoaded();
+        pages.insert("/", PAGE);
+        onRequest = [this](const QByteArray &path) {
+            if (path == "/loaded" && onLoaded)
+                onLoaded();
+        };
     }
 };
 
@@ -154,11 +138,6 @@ int runChild(int tabs)
     return rc;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
 } // namespace
 

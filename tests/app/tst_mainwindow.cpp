@@ -28,17 +28,6 @@ QList<quint32> tabIds(TfrmParent *w)
     return ids;
 }
 
-QVariant evaluate(TBrowserTab *tab, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    tab->FBrowser->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    waitUntil([&] { return done; }, 10000);
-    return result;
-}
 
 } // namespace
 
@@ -348,7 +337,7 @@ private Q_SLOTS:
         tab->FEditAddress->setText(address);
         w->NewWindow1Click();
         QVERIFY(w->newWindowRequested);
-        QVERIFY(waitUntil([&] { return evaluate(tab, "window.__opened || ''").toString() == address; }));
+        QVERIFY(waitUntil([&] { return evaluateScript(tab, "window.__opened || ''").toString() == address; }));
     }
 
     void newWindowWithoutTabOpensInterlude()

@@ -181,7 +181,7 @@ void TestUrlMatcher::emptyMatcherMatchesNothing()
 void TestUrlMatcher::generatedListsAgreeWithPlainScan_data()
 {
     QTest::addColumn<QString>("alphabet");
-    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<quint32>("randomStart");
     QTest::newRow("ASCII, two letters") << QStringLiteral("aAbB") << 1u;
     QTest::newRow("ASCII URL characters") << QStringLiteral("abcABC./:? %") << 2u;
     QTest::newRow("case corners") << kAlphabet << 3u;
@@ -190,8 +190,8 @@ void TestUrlMatcher::generatedListsAgreeWithPlainScan_data()
 void TestUrlMatcher::generatedListsAgreeWithPlainScan()
 {
     QFETCH(QString, alphabet);
-    QFETCH(quint32, seed);
-    QRandomGenerator random(seed);
+    QFETCH(quint32, randomStart);
+    QRandomGenerator random(randomStart);
     int positives = 0;
     int checked = 0;
     for (int round = 0; round < 300; ++round) {

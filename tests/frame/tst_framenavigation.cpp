@@ -28,16 +28,6 @@
 
 namespace {
 
-QByteArray encoded(const QColor &colour, const char *format)
-{
-    QImage image(16, 16, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 HttpResponse pageWithIcon(const QString &title, const QString &iconPath)
 {
@@ -47,17 +37,6 @@ HttpResponse pageWithIcon(const QString &title, const QString &iconPath)
                                   .toUtf8());
 }
 
-QVariant evaluate(TBrowserTab *tab, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    tab->FBrowser->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    waitUntil([&] { return done; }, 10000);
-    return result;
-}
 
 const QString MAIN_CAPTION = QStringLiteral("Tarvolo - Vantor Class | Created by Ombrix Office");
 
@@ -106,7 +85,7 @@ private Q_SLOTS:
         fx->server.route("/short-title.html", HttpResponse::page("Hi"));
         fx->server.route("/iconic.html", pageWithIcon("Iconic", "/red.png"));
         fx->server.route("/red.png", HttpResponse{200, {}, {{"Content-Type", "image/png"}},
-                                                  encoded(Qt::red, "PNG")});
+                                                  encodedImage(Qt::red, "PNG")});
         fx->server.route("/echo.html", HttpResponse::page("Echo", R"(<script>
             window.__echo = [];
             chrome.webview.addEventListener('message', function (e) {
@@ -292,9 +271,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("closing"); // 0 none, 1 tab closing, 2 browser closing
         QTest::addColumn<QString>("expected"); // "new", "kept" or "generic"
-        const QByteArray png = encoded(Qt::blue, "PNG");
+        const QByteArray png = encodedImage(Qt::blue, "PNG");
         QTest::newRow("png") << true << png << 0 << "new";
-        QTest::newRow("jpeg is not a png") << true << encoded(Qt::blue, "JPG") << 0 << "kept";
+        QTest::newRow("jpeg is not a png") << true << encodedImage(Qt::blue, "JPG") << 0 << "kept";
         QTest::newRow("garbage") << true << QByteArray("GIF89a not really") << 0 << "kept";
         QTest::newRow("no bytes") << true << QByteArray() << 0 << "kept";
         QTest::newRow("request failed") << false << QByteArray() << 0 << "generic";
@@ -352,14 +331,14 @@ private Q_SLOTS:
         QVERIFY(tab);
         const QStringList expected{R"({"greeting":"hi","list":[1,2,"three"],"nested":{"ok":true}})",
                                    R"("plain text")"};
-        QVERIFY(waitUntil([&] { return evaluate(tab, "window.__echo").toStringList() == expected; }));
+        QVERIFY(waitUntil([&] { return evaluateScript(tab, "window.__echo").toStringList() == expected; }));
         // Only one JSON value at a time reaches a page.
         QVERIFY(tab->FBrowser->PostWebMessageAsJson("42"));
         QVERIFY(!tab->FBrowser->PostWebMessageAsJson("{\"open\": "));
         QVERIFY(!tab->FBrowser->PostWebMessageAsJson("1, 2"));
         QVERIFY(!tab->FBrowser->PostWebMessageAsJson(""));
-        QVERIFY(waitUntil([&] { return evaluate(tab, "window.__echo.length").toInt() == 3; }));
-        QCOMPARE(evaluate(tab, "window.__echo[2]").toString(), QString("42"));
+        QVERIFY(waitUntil([&] { return evaluateScript(tab, "window.__echo.length").toInt() == 3; }));
+        QCOMPARE(evaluateScript(tab, "window.__echo[2]").toString(), QString("42"));
     }
 
     void historyPageListsVisitsAfterTheStoreIsReopened()
@@ -391,7 +370,7 @@ private Q_SLOTS:
         tab->FBrowser->Navigate("edge://history");
         QTRY_COMPARE(tab->FEditAddress->text(), QString("Tarvolo Surfing History"));
         QVERIFY(waitUntil([&] {
-            const QString text = evaluate(tab, "document.body ? document.body.innerText : ''").toString();
+            const QString text = evaluateScript(tab, "document.body ? document.body.innerText : ''").toString();
             return text.contains("Page B") && text.contains(address("/b.html"));
         }));
         // The history page itself is not a visit.

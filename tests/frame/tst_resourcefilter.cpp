@@ -22,16 +22,6 @@
 
 namespace {
 
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // Each resource reports whether it loaded into window.results.
 const char *MIXED_PAGE = R"HTML(<!DOCTYPE html><html><head><title>Mixed</title>
@@ -45,17 +35,6 @@ const char *MIXED_PAGE = R"HTML(<!DOCTYPE html><html><head><title>Mixed</title>
 <iframe src="/adserver/frame.html"></iframe>
 </body></html>)HTML";
 
-QVariant evaluate(TBrowserTab *tab, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    tab->FBrowser->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    waitUntil([&] { return done; }, 10000);
-    return result;
-}
 
 QStringList listed(TBrowserTab *tab)
 {
@@ -93,7 +72,7 @@ class TestResourceFilter : public QObject
         tab->FBrowser->Navigate(fx->server.url("/mixed.html").toString());
         tab->FEditAddress->setText(fx->server.url("/mixed.html").toString());
         return waitUntil([&] {
-            return evaluate(tab, "window.results ? Object.keys(window.results).length : 0").toInt() == 4;
+            return evaluateScript(tab, "window.results ? Object.keys(window.results).length : 0").toInt() == 4;
         });
     }
 
@@ -114,7 +93,7 @@ private Q_SLOTS:
         fx->server.route("/blank.html", HttpResponse::page("Blank"));
         fx->server.route("/mixed.html", HttpResponse::html(MIXED_PAGE));
         for (const char *path : {"/img/ok.png", "/adserver/banner.png"})
-            fx->server.route(path, HttpResponse{200, {}, {{"Content-Type", "image/png"}}, pngBytes()});
+            fx->server.route(path, HttpResponse{200, {}, {{"Content-Type", "image/png"}}, encodedImage(Qt::red, "PNG")});
         for (const char *path : {"/js/ok.js", "/adserver/track.js"})
             fx->server.route(path, HttpResponse{200, {}, {{"Content-Type", "text/javascript"}}, "1;"});
         for (const char *path : {"/frame/ok.html", "/adserver/frame.html"})
@@ -132,7 +111,7 @@ private Q_SLOTS:
         tab->FAdBlockerBtn->setText("0");
         QVERIFY(loadMixedPage(tab));
         QVERIFY(waitUntil([&] { return fx->server.requestCount("/frame/ok.html") == 1; }));
-        QCOMPARE(evaluate(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
+        QCOMPARE(evaluateScript(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
                  QString(R"({"img-ad":0,"img-ok":1,"js-ad":0,"js-ok":1})"));
         for (const char *path : {"/adserver/banner.png", "/adserver/track.js", "/adserver/frame.html"})
             QCOMPARE(fx->server.requestCount(path), 0);
@@ -149,7 +128,7 @@ private Q_SLOTS:
         w->showPanelAdUrls = true;
         tab->FAdBlockerBtn->setText("0");
         QVERIFY(loadMixedPage(tab));
-        QCOMPARE(evaluate(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
+        QCOMPARE(evaluateScript(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
                  QString(R"({"img-ad":1,"img-ok":1,"js-ad":1,"js-ok":1})"));
         QCOMPARE(tab->FAdBlockerBtn->text(), QString("0"));
         QVERIFY(listed(tab).isEmpty());
@@ -161,7 +140,7 @@ private Q_SLOTS:
         TBrowserTab *tab = w->activeTab();
         w->showPanelAdUrls = true;
         QVERIFY(loadMixedPage(tab));
-        QCOMPARE(evaluate(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
+        QCOMPARE(evaluateScript(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
                  QString(R"({"img-ad":0,"img-ok":0,"js-ad":1,"js-ok":1})"));
         QCOMPARE(fx->server.requestCount("/img/ok.png"), 0);
         QVERIFY(listed(tab).isEmpty());
@@ -180,7 +159,7 @@ private Q_SLOTS:
         };
         w->showPanelAdUrls = true;
         QVERIFY(loadMixedPage(tab));
-        QCOMPARE(evaluate(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
+        QCOMPARE(evaluateScript(tab, "JSON.stringify(window.results, Object.keys(window.results).sort())").toString(),
                  QString(R"({"img-ad":1,"img-ok":1,"js-ad":1,"js-ok":1})"));
         QCOMPARE(reported, 0);
         QVERIFY(listed(tab).isEmpty());

@@ -10,10 +10,37 @@
 #include "platform/EventLoop.h"
 #include "platform/Launcher.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
+#include <QImage>
+#include <QWebEnginePage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
+
+QVariant evaluateScript(TBrowserTab *tab, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    tab->FBrowser->page()->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    waitUntil([&] { return done; }, 10000);
+    return result;
+}
+
+QByteArray encodedImage(const QColor &colour, const char *format)
+{
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
 
 int BrowserFixture::quitRequests = 0;
 QList<QPair<QString, QStringList>> BrowserFixture::launches;

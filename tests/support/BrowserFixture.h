@@ -22,7 +22,15 @@ bool waitUntil(Condition condition, int timeoutMs = 20000)
     return true;
 }
 
+class QColor;
 class TBrowserTab;
+
+// Runs `script` in the tab's page and waits for its result.
+QVariant evaluateScript(TBrowserTab *tab, const QString &script);
+
+// A small picture of one colour, encoded as `format` ("PNG", "JPEG").
+QByteArray encodedImage(const QColor &colour, const char *format);
+
 class TWVLoader;
 class TfrmParent;
 

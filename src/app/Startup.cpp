@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 
@@ -63,6 +64,9 @@ int runTarvolo(int argc, char *argv[])
     int result = 0;
     {
         auto window = std::make_unique<TfrmParent>();
+        // Without a window manager "maximised" is only a hint; fill the screen ourselves.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->setGeometry(screen->availableGeometry());
         window->showMaximized();
         // The tool windows are built once the first paint is on its way.
         QTimer::singleShot(0, [] { createAdBlockWindows(); });

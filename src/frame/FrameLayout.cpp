@@ -48,7 +48,7 @@ struct ButtonSpec
 
 const ButtonSpec LEFT_BUTTONS[] = {
     {&TFrameChild::btnDDWindows, "btnDDWindows", 25, "Web Apps", "\u25BE"},
-    {&TFrameChild::btnRequestNewWindow, "btnRequestNewWindow", 52, "Popup New Window", "\u29C9"},
+    {&TFrameChild::btnRequestNewWindow, "btnRequestNewWindow", 52, "Popup New Window", "\u229E"},
     {&TFrameChild::btnNewTab, "btnNewTab", 52, "Add New Tab", "+"},
     {&TFrameChild::btnBack, "btnBack", 52, "Go Back", "\u2190"},
     {&TFrameChild::btnForward, "btnForward", 52, "Go Forward", "\u2192"},

@@ -27,8 +27,10 @@ void TFrameChild::connectBrowserEvents()
 
 void TFrameChild::CreateAllHandles()
 {
-    winId();
-    WVWindowParent1->winId();
+    // Nothing to create: the engine view composes into the top-level window
+    // itself and needs no native window of its host. Giving the frame or the
+    // host a native window would take them out of that composition and leave
+    // the whole window black on plain X servers.
 }
 
 void TFrameChild::CreateBrowser()

@@ -217,7 +217,9 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(w->tabCount(), 1);
         QVERIFY(w->activeTab()->FBrowser->Source() != blocked);
-        // With two, the active tab closes.
+        // With two, the active tab closes. (The stopped navigation left its
+        // address in navigateURL; a new tab would go there and close at once.)
+        w->navigateURL = fx->server.url("/blank.html").toString();
         w->createFrame();
         QVERIFY(fx->waitForTabs(2));
         QPointer<TBrowserTab> second = w->activeTab();

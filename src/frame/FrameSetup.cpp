@@ -12,6 +12,7 @@
 #include "platform/Prompt.h"
 
 #include <QPainterPath>
+#include <QScopeGuard>
 #include <QRegion>
 #include <QWebEngineView>
 
@@ -84,6 +85,17 @@ bool TFrameChild::handOverPendingNewWindow()
 
 void TFrameChild::WVBrowser1AfterCreated()
 {
+    // The set-up changes the tool bar, the panels and the colours between its
+    // dispatch points; painting the window at each of them would cost a full
+    // frame every time and hold back the first navigation. One paint follows.
+    QPointer<QWidget> window(this->window());
+    const bool paintingWasOn = window && window->updatesEnabled();
+    if (paintingWasOn)
+        window->setUpdatesEnabled(false);
+    const auto resumePainting = qScopeGuard([window, paintingWasOn] {
+        if (window && paintingWasOn)
+            window->setUpdatesEnabled(true);
+    });
     QPointer<TFrameChild> self(this);
     dispatchPendingMessages();
     if (!self || !frmParent)

@@ -223,6 +223,7 @@ private Q_SLOTS:
         w->createFrame();
         QVERIFY(fx->waitForTabs(2));
         QPointer<TBrowserTab> second = w->activeTab();
+        QVERIFY(fx->waitForLoaded(second, fx->server.url("/blank.html")));
         second->FBrowser->Navigate(blocked);
         QVERIFY(waitUntil([&] { return w->tabCount() == 1; }));
         QVERIFY(second.isNull());

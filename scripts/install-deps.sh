@@ -7,7 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   libqt6webchannel6-dev libqt6opengl6-dev libqt6sql6-sqlite libgl1-mesa-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core openssl
   libbenchmark-dev
 )
 

@@ -65,11 +65,6 @@ void TFrameChild::moveEvent(QMoveEvent *event)
     NotifyParentWindowPositionChanged();
 }
 
-void TFrameChild::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-}
-
 bool TFrameChild::handOverPendingNewWindow()
 {
     std::unique_ptr<NewWindowArgs> args = std::move(FArgs);

@@ -149,7 +149,6 @@ Q_SIGNALS:
     void navigationEndHandled(bool success);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QIcon>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
@@ -145,6 +146,12 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     });
 
     m_view = view;
+    // The view's focus goes to an inner widget the engine creates later;
+    // any focus arriving inside the view counts.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_view && now && (now == m_view || m_view->isAncestorOf(now)))
+            Q_EMIT GotFocus();
+    });
     host->setEngineView(view);
     Q_EMIT AfterCreated();
     if (m_view && !DefaultURL.isEmpty())

@@ -380,6 +380,17 @@ private Q_SLOTS:
         QVERIFY(!w->tabAt(1)->FToolbar->isHidden());
     }
 
+    void focusOnTheViewClearsTheContextMenuMark()
+    {
+        TfrmParent *w = openWithTabs(1);
+        QApplication::setActiveWindow(w);
+        TFrameChild *frame = w->activeTab()->FBrowserFrame;
+        frame->edtAddress->setFocus();
+        frame->isContextMenuEnabled = true;
+        frame->WVBrowser1->view()->setFocus();
+        QVERIFY(waitUntil([&] { return !frame->isContextMenuEnabled; }, 3000));
+    }
+
     void windowCommandsMoveBetweenTabs()
     {
         TfrmParent *w = openWithTabs(3);

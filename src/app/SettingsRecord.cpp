@@ -79,24 +79,25 @@ void readSettingsFile(TSettingsRecord &rec, const QString &iniPath)
         = ini.readBool(SECTION_DELETE_HISTORY, KEY_SITE_SETTINGS, defaults.FSiteSettings);
 }
 
+EngineOptions engineOptionsOf(const TSettingsRecord &rec)
+{
+    EngineOptions options;
+    options.mediaAutoPlay = rec.FMediaAutoPlay;
+    options.enableGPU = rec.FEnableGPU;
+    options.muteAudio = rec.FMuteAudio;
+    options.disableWebSecurity = rec.FDisableWebSecurity;
+    options.allowInsecureLocalhost = rec.FAllowInsecureLocalhost;
+    options.disableBackgroundNetworking = rec.FDisableBackgroundNetworking;
+    options.enableTrackingPrevention = rec.FEnableTrackingPrevention;
+    options.smartScreen = rec.FSmartScreen;
+    return options;
+}
+
 EngineOptions readEngineOptions(const QString &iniPath)
 {
-    const IniFile ini(iniPath);
-    EngineOptions options;
-    options.mediaAutoPlay
-        = ini.readBool(SECTION_GENERAL, KEY_MEDIA_AUTO_PLAY, options.mediaAutoPlay);
-    options.enableGPU = ini.readBool(SECTION_GENERAL, KEY_ENABLE_GPU, options.enableGPU);
-    options.muteAudio = ini.readBool(SECTION_GENERAL, KEY_MUTE_AUDIO, options.muteAudio);
-    options.disableWebSecurity
-        = ini.readBool(SECTION_GENERAL, KEY_DISABLE_WEB_SECURITY, options.disableWebSecurity);
-    options.allowInsecureLocalhost = ini.readBool(
-        SECTION_GENERAL, KEY_ALLOW_INSECURE_LOCALHOST, options.allowInsecureLocalhost);
-    options.disableBackgroundNetworking = ini.readBool(
-        SECTION_GENERAL, KEY_DISABLE_BACKGROUND_NETWORKING, options.disableBackgroundNetworking);
-    options.enableTrackingPrevention = ini.readBool(
-        SECTION_GENERAL, KEY_ENABLE_TRACKING_PREVENTION, options.enableTrackingPrevention);
-    options.smartScreen = ini.readBool(SECTION_SECURITY, KEY_SMART_SCREEN, options.smartScreen);
-    return options;
+    TSettingsRecord rec;
+    readSettingsFile(rec, iniPath);
+    return engineOptionsOf(rec);
 }
 
 void saveSettingsDialogValues(const TSettingsRecord &rec, const QString &iniPath)

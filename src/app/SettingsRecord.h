@@ -132,6 +132,7 @@ void readSettingsFile(TSettingsRecord &rec, const QString &iniPath);
 
 // The eight engine-wide options, read before the engine starts.
 EngineOptions readEngineOptions(const QString &iniPath);
+EngineOptions engineOptionsOf(const TSettingsRecord &rec);
 
 // Settings dialog Save: writes the dialog's keys from the record's fields,
 // which the dialog has set from its controls.

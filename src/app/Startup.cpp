@@ -6,7 +6,6 @@
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
-#include "platform/IniFile.h"
 #include "platform/ProcessPriority.h"
 
 #include <QApplication>
@@ -15,16 +14,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <memory>
-
-namespace {
-
-bool darkModeSetting(const QString &iniPath)
-{
-    return IniFile(iniPath).readBool(SettingsIni::SECTION_ENVIRONMENT, SettingsIni::KEY_DARK_MODE,
-                                     true);
-}
-
-} // namespace
 
 QString userDataFolderPath()
 {
@@ -41,9 +30,11 @@ int runTarvolo(int argc, char *argv[])
         exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
     setExecutableDirOverride(exeDir);
 
-    const QString iniPath = settingsFilePath();
-    const EngineOptions options = readEngineOptions(iniPath);
-    prepareEngineBeforeApplication(engineSwitches(options, darkModeSetting(iniPath)));
+    // The engine takes its options as start-up switches, before the application exists.
+    TSettingsRecord settings;
+    readSettingsFile(settings, settingsFilePath());
+    const EngineOptions options = engineOptionsOf(settings);
+    prepareEngineBeforeApplication(engineSwitches(options, settings.FDarkMode));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolo"));

@@ -2,6 +2,8 @@
 #include "platform/ExecutableDir.h"
 #include "platform/IniFile.h"
 
+#include "support/FileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,21 +11,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The boolean keys with their sections and defaults, spelled out here on
 // purpose rather than taken from the code under test.

@@ -45,6 +45,11 @@ class TestMainWindow : public QObject
             dispatchPendingMessages();
         }
         fx->waitForTabs(count);
+        // Every navigation start writes navigateURL; let the home pages finish
+        // loading so a test's own navigateURL is not overwritten before a
+        // deferred new tab reads it.
+        for (int i = 0; i < w->tabCount(); ++i)
+            fx->waitForLoaded(w->tabAt(i), QUrl(w->getHomePage()));
         return w;
     }
 

@@ -1,423 +1,329 @@
 #include "blocking/UrlMatcher.h"
 
+#include "blocking/SortedEntries.h"
 #include "blocking/UnitUpperCase.h"
 
 #include <QVarLengthArray>
 
-#include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <string_view>
 
 namespace {
 
-// A link to a node (a child, a failure link, a root transition) carries two
-// facts about the node it leads to, so the scan learns them without another
-// memory access: an entry ends there (directly or as a suffix of the text
-// read), and the node lies at kPrefixDepth.
-constexpr uint32_t kMatchBit = 0x80000000u;
-constexpr uint32_t kDeepBit = 0x40000000u;
-constexpr uint32_t kNodeMask = 0x3fffffffu;
-constexpr int kDepth = UrlMatcher::kPrefixDepth;
+constexpr int kAnchor = UrlMatcher::kAnchorLength;
+constexpr uint64_t kLongerBit = uint64_t(1) << 63;
+constexpr uint32_t kNoGroup = 0xffffffffu;
 
-// Records hold 16-bit fields inside 32-bit words; memcpy keeps that legal.
-uint16_t loadHalf(const uint32_t *record, size_t half)
+// A polynomial hash over the units (each plus one, so NUL counts), modulo
+// 2^64. The hash of any piece of a text follows from the hashes of its
+// prefixes: hash(at, n) = prefix[at + n] - prefix[at] * kBase^n.
+constexpr uint64_t kBase = 0x9e3779b97f4a7c15ull;
+
+constexpr std::array<uint64_t, UrlMatcher::kHashedLength + 1> kPowers = [] {
+    std::array<uint64_t, UrlMatcher::kHashedLength + 1> powers{};
+    powers[0] = 1;
+    for (size_t n = 1; n < powers.size(); ++n)
+        powers[n] = powers[n - 1] * kBase;
+    return powers;
+}();
+
+uint64_t hashOf(std::u16string_view text)
 {
-    uint16_t value;
-    std::memcpy(&value, reinterpret_cast<const char *>(record) + 2 * half, sizeof value);
-    return value;
+    uint64_t hash = 0;
+    for (char16_t unit : text)
+        hash = hash * kBase + unit + 1;
+    return hash;
 }
 
-void storeHalf(uint32_t *record, size_t half, uint16_t value)
+uint64_t pieceHash(const uint64_t *prefixHashes, qsizetype at, int length)
 {
-    std::memcpy(reinterpret_cast<char *>(record) + 2 * half, &value, sizeof value);
+    return prefixHashes[at + length] - prefixHashes[at] * kPowers[size_t(length)];
 }
 
-// Words of the count and labels, after the failure word.
-uint32_t labelWords(uint32_t childCount)
+// Spreads every bit of the polynomial hash over the whole word: tables take
+// their slot from the top bits, fingerprints from the low ones.
+uint64_t mixHash(uint64_t hash)
 {
-    return (childCount + 2) / 2;
+    hash ^= hash >> 32;
+    hash *= 0xd6e8feb86659fd93ull;
+    hash ^= hash >> 32;
+    return hash;
 }
 
-// A node at kPrefixDepth has no children: its count is 0 and its two last
-// words delimit its long entries.
-uint32_t recordWords(uint32_t childCount, bool deep)
+uint32_t fingerprintOf(uint64_t mixed)
 {
-    return deep ? 4 : 1 + labelWords(childCount) + childCount;
+    return uint32_t(mixed) | 1;
 }
 
-// An upper-cased entry inside one shared buffer. `head` packs its first four
-// units so most comparisons while sorting never touch the buffer.
-struct SortKey
+// Tables and filters have a power of two of at least 8 cells; a mixed hash's
+// top bits pick the cell.
+size_t cellsFor(size_t wanted)
 {
-    uint64_t head;
-    qsizetype offset;
-    qsizetype length;
-    uint32_t index;
-};
-
-struct UpperCasedEntries
-{
-    std::vector<char16_t> text;
-    std::vector<SortKey> keys; // non-empty entries only
-
-    std::u16string_view view(const SortKey &key) const
-    {
-        return {text.data() + key.offset, size_t(key.length)};
-    }
-};
-
-uint64_t packHead(const char16_t *units, qsizetype length)
-{
-    // Missing units count as 0, which keeps the packed order consistent with
-    // the lexicographic one: a shorter string sorts before its extensions.
-    uint64_t head = 0;
-    for (int i = 0; i < 4; ++i)
-        head = (head << 16) | (i < length ? units[i] : 0);
-    return head;
+    return std::bit_ceil(std::max<size_t>(wanted, 8));
 }
 
-UpperCasedEntries upperCaseNonEmpty(const QStringList &entries)
+int shiftFor(size_t cells)
 {
+    return 64 - std::countr_zero(cells);
+}
+
+template<typename Table>
+size_t firstSlot(const Table &table, uint64_t mixed)
+{
+    return size_t(mixed >> shiftFor(table.size()));
+}
+
+template<typename Table>
+void insertSlot(Table &table, uint64_t mixed, uint32_t value)
+{
+    const size_t mask = table.size() - 1;
+    size_t i = firstSlot(table, mixed);
+    while (table[i].fingerprint != 0)
+        i = (i + 1) & mask;
+    table[i] = {fingerprintOf(mixed), value};
+}
+
+// The bits a filter sets for a hash; its word comes from the top bits.
+uint64_t filterBits(uint64_t mixed)
+{
+    return (uint64_t(1) << ((mixed >> 20) & 63)) | (uint64_t(1) << ((mixed >> 26) & 63));
+}
+
+bool equalsUpperCased(const QString &entry, const char16_t *text, qsizetype length)
+{
+    if (entry.size() != length)
+        return false;
     const char16_t *upper = unitUpperCaseTable();
-    UpperCasedEntries result;
-    qsizetype total = 0;
-    for (const QString &entry : entries)
-        total += entry.size();
-    result.text.reserve(size_t(total));
-    result.keys.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QString &entry = entries.at(i);
-        if (entry.isEmpty())
-            continue;
-        const qsizetype offset = qsizetype(result.text.size());
-        for (QChar unit : entry)
-            result.text.push_back(upper[unit.unicode()]);
-        result.keys.push_back({packHead(result.text.data() + offset, entry.size()), offset,
-                               entry.size(), uint32_t(i)});
+    const auto *units = reinterpret_cast<const char16_t *>(entry.constData());
+    for (qsizetype i = 0; i < length; ++i) {
+        if (upper[units[i]] != text[i])
+            return false;
     }
-    return result;
-}
-
-// The unit at `depth`, or -1 past the end (a string sorts before its
-// extensions).
-int unitAt(const UpperCasedEntries &entries, const SortKey &key, qsizetype depth)
-{
-    return depth < key.length ? entries.text[size_t(key.offset + depth)] : -1;
-}
-
-void insertionSortFrom(const UpperCasedEntries &entries, SortKey *first, SortKey *last,
-                       qsizetype depth)
-{
-    auto tail = [&](const SortKey &key) { return entries.view(key).substr(size_t(depth)); };
-    for (SortKey *i = first + 1; i < last; ++i) {
-        for (SortKey *j = i; j > first && tail(*j) < tail(*(j - 1)); --j)
-            std::swap(*j, *(j - 1));
-    }
-}
-
-// Sorts keys that agree on their first `depth` units, one unit position at a
-// time (three-way radix quicksort), so long shared prefixes, common in block
-// lists, are read once per level rather than once per comparison.
-void sortFrom(const UpperCasedEntries &entries, SortKey *first, SortKey *last, qsizetype depth)
-{
-    struct Range
-    {
-        SortKey *first;
-        SortKey *last;
-        qsizetype depth;
-    };
-    std::vector<Range> pending{{first, last, depth}};
-    while (!pending.empty()) {
-        auto [low, high, at] = pending.back();
-        pending.pop_back();
-        while (high - low > 1) {
-            if (high - low < 12) {
-                insertionSortFrom(entries, low, high, at);
-                break;
-            }
-            const int a = unitAt(entries, *low, at);
-            const int b = unitAt(entries, low[(high - low) / 2], at);
-            const int c = unitAt(entries, *(high - 1), at);
-            const int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
-            SortKey *less = low;
-            SortKey *greater = high;
-            for (SortKey *i = low; i < greater;) {
-                const int unit = unitAt(entries, *i, at);
-                if (unit < pivot)
-                    std::swap(*less++, *i++);
-                else if (unit > pivot)
-                    std::swap(*i, *--greater);
-                else
-                    ++i;
-            }
-            if (less - low > 1)
-                pending.push_back({low, less, at});
-            if (high - greater > 1)
-                pending.push_back({greater, high, at});
-            if (pivot < 0)
-                break; // the middle holds equal strings
-            low = less;
-            high = greater;
-            ++at;
-        }
-    }
-}
-
-void sortByText(UpperCasedEntries &entries)
-{
-    std::vector<SortKey> &keys = entries.keys;
-    std::sort(keys.begin(), keys.end(),
-              [](const SortKey &a, const SortKey &b) { return a.head < b.head; });
-    // Keys with equal heads agree wherever both have one of their first four
-    // units; a head cannot tell "A" from "A" followed by NUL, so the run is
-    // sorted from its shortest key's length when that is less than four.
-    for (auto run = keys.begin(); run != keys.end();) {
-        qsizetype agreed = 4;
-        auto end = run;
-        for (; end != keys.end() && end->head == run->head; ++end)
-            agreed = std::min(agreed, end->length);
-        if (end - run > 1)
-            sortFrom(entries, &*run, &*run + (end - run), agreed);
-        run = end;
-    }
-}
-
-// A URL that contains an entry which starts with another entry contains that
-// other entry too, so the longer one never changes an answer. Dropping such
-// entries (and duplicates) leaves a list in which no entry is a prefix of
-// another, which the tail search relies on.
-std::vector<SortKey> withoutExtensions(const UpperCasedEntries &sorted)
-{
-    std::vector<SortKey> kept;
-    for (const SortKey &key : sorted.keys) {
-        if (!kept.empty() && sorted.view(key).starts_with(sorted.view(kept.back())))
-            continue;
-        kept.push_back(key);
-    }
-    return kept;
-}
-
-// The trie of the entries' prefixes in the order the sorted entries create
-// its nodes (depth first, siblings by unit).
-struct DepthFirstTrie
-{
-    std::vector<uint32_t> parent{0};
-    std::vector<char16_t> label{0};
-    std::vector<uint8_t> depth{0};
-    std::vector<uint8_t> terminal{0};
-    std::vector<uint32_t> tailBegin;   // per node at kDepth, in creation order
-    std::vector<uint32_t> longEntries; // entry indices, sorted
-
-    uint32_t addNode(uint32_t parentNode, char16_t unit, int nodeDepth)
-    {
-        parent.push_back(parentNode);
-        label.push_back(unit);
-        depth.push_back(uint8_t(nodeDepth));
-        terminal.push_back(0);
-        return uint32_t(parent.size() - 1);
-    }
-};
-
-DepthFirstTrie buildPrefixTrie(const UpperCasedEntries &upper, const std::vector<SortKey> &kept)
-{
-    DepthFirstTrie trie;
-    std::array<uint32_t, kDepth + 1> path{};
-    std::u16string_view previous;
-    for (const SortKey &key : kept) {
-        const std::u16string_view entry = upper.view(key);
-        const int depth = int(std::min<qsizetype>(key.length, kDepth));
-        int common = 0;
-        while (common < depth && size_t(common) < previous.size()
-               && previous[common] == entry[common])
-            ++common;
-        for (int d = common + 1; d <= depth; ++d) {
-            path[d] = trie.addNode(path[d - 1], entry[d - 1], d);
-            if (d == kDepth)
-                trie.tailBegin.push_back(uint32_t(trie.longEntries.size()));
-        }
-        if (key.length <= kDepth)
-            trie.terminal[path[depth]] = 1;
-        else
-            trie.longEntries.push_back(key.index);
-        previous = entry.substr(0, size_t(depth));
-    }
-    trie.tailBegin.push_back(uint32_t(trie.longEntries.size()));
-    return trie;
+    return true;
 }
 
 } // namespace
 
+void UrlMatcher::HashFilter::reset(std::size_t hashes)
+{
+    // Sixteen bits per hash, two of them set: about one in a hundred absent
+    // hashes passes.
+    words.assign(cellsFor(hashes / 4), 0);
+    shift = shiftFor(words.size());
+}
+
+void UrlMatcher::HashFilter::add(uint64_t mixed)
+{
+    words[size_t(mixed >> shift)] |= filterBits(mixed);
+}
+
+void UrlMatcher::HashFilter::prefetch(uint64_t mixed) const
+{
+    __builtin_prefetch(&words[size_t(mixed >> shift)]);
+}
+
+bool UrlMatcher::HashFilter::mayHold(uint64_t mixed) const
+{
+    const uint64_t bits = filterBits(mixed);
+    return (words[size_t(mixed >> shift)] & bits) == bits;
+}
+
 UrlMatcher::UrlMatcher(const QStringList &entries)
     : entries_(entries)
 {
-    UpperCasedEntries upper = upperCaseNonEmpty(entries);
-    sortByText(upper);
-    const std::vector<SortKey> kept = withoutExtensions(upper);
-    DepthFirstTrie trie = buildPrefixTrie(upper, kept);
-    upper = {};
-    longEntries_ = std::move(trie.longEntries);
+    const SortedEntries sorted = sortUpperCased(entries);
+    const std::vector<SortedEntries::Key> kept = withoutExtensions(sorted);
 
-    // Children per node, in unit order (the depth-first creation order).
-    const size_t nodeCount = trie.parent.size();
-    std::vector<uint32_t> childBegin(nodeCount + 1, 0);
-    for (size_t n = 1; n < nodeCount; ++n)
-        ++childBegin[trie.parent[n] + 1];
-    for (size_t n = 0; n < nodeCount; ++n)
-        childBegin[n + 1] += childBegin[n];
-    std::vector<uint32_t> children(nodeCount > 0 ? nodeCount - 1 : 0);
-    {
-        std::vector<uint32_t> next(childBegin.begin(), childBegin.end() - 1);
-        for (size_t n = 1; n < nodeCount; ++n)
-            children[next[trie.parent[n]]++] = uint32_t(n);
+    size_t anchorCount = 0;
+    size_t shortCount = 0;
+    size_t wholeCount = 0;
+    std::u16string_view previousAnchor;
+    for (const SortedEntries::Key &key : kept) {
+        if (key.length < kAnchor) {
+            ++shortCount;
+            shortLengths_ |= 1u << key.length;
+        } else {
+            const std::u16string_view anchor = sorted.view(key).substr(0, kAnchor);
+            anchorCount += anchor != previousAnchor;
+            previousAnchor = anchor;
+        }
+        wholeCount += key.length <= kHashedLength;
     }
-    auto childCount = [&](size_t n) { return childBegin[n + 1] - childBegin[n]; };
-    auto isDeep = [&](size_t n) { return trie.depth[n] == kDepth; };
+    shortestShort_ = shortLengths_ ? std::countr_zero(shortLengths_) : 0;
+    anchors_.reset(anchorCount);
+    shortAnchors_.reset(shortCount);
+    // Tables at most two thirds full keep the probe sequences short.
+    anchorSlots_.assign(cellsFor(anchorCount * 3 / 2), AnchorSlot{0, 0, 0});
+    wholeSlots_.assign(cellsFor(wholeCount * 3 / 2), Slot{0, 0});
+    groups_.reserve(anchorCount);
+    byAnchor_.reserve(kept.size() - shortCount);
 
-    std::vector<uint32_t> offset(nodeCount);
-    size_t totalWords = 0;
-    for (size_t n = 0; n < nodeCount; ++n) {
-        offset[n] = uint32_t(totalWords);
-        totalWords += recordWords(childCount(n), isDeep(n));
-    }
-    // Beyond some 300 million nodes the links would not fit; a list that
-    // large would not fit in memory as strings in the first place.
-    Q_ASSERT(totalWords <= kNodeMask);
-
-    // The records. A link's match flag is final here where an entry ends at
-    // the node itself; `linkTo` remembers where each link sits to add the
-    // flag for entries that end as a suffix once failure links are known.
-    words_.assign(totalWords, 0);
-    std::vector<uint32_t> linkTo(nodeCount, 0);
-    size_t deepNodes = 0;
-    for (size_t n = 0; n < nodeCount; ++n) {
-        uint32_t *record = words_.data() + offset[n];
-        if (isDeep(n)) {
-            record[2] = trie.tailBegin[deepNodes];
-            record[3] = trie.tailBegin[deepNodes + 1];
-            ++deepNodes;
+    previousAnchor = {};
+    AnchorSlot *slot = nullptr;
+    for (const SortedEntries::Key &key : kept) {
+        const std::u16string_view text = sorted.view(key);
+        if (key.length <= kHashedLength)
+            insertSlot(wholeSlots_, mixHash(hashOf(text)), key.index);
+        if (key.length < kAnchor) {
+            shortAnchors_.add(mixHash(hashOf(text.substr(0, size_t(shortestShort_)))));
             continue;
         }
-        // Children carry upper-cased units, which never include the
-        // lower-case ASCII letters, so a node has fewer than 0xFFFF of them.
-        const uint32_t count = childCount(n);
-        Q_ASSERT(count < 0xFFFF);
-        storeHalf(record, 2, uint16_t(count));
-        const uint32_t firstLink = offset[n] + 1 + labelWords(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t child = children[childBegin[n] + i];
-            storeHalf(record, 3 + i, trie.label[child]);
-            words_[firstLink + i] = offset[child] | (isDeep(child) ? kDeepBit : 0)
-                                    | (trie.terminal[child] ? kMatchBit : 0);
-            linkTo[child] = firstLink + i;
+        const std::u16string_view anchor = text.substr(0, kAnchor);
+        if (anchor != previousAnchor) {
+            const uint64_t mixed = mixHash(hashOf(anchor));
+            anchors_.add(mixed);
+            groups_.push_back({uint32_t(byAnchor_.size()), 0, kNoGroup});
+            slot = &addAnchorGroup(mixed, uint32_t(groups_.size() - 1));
+            previousAnchor = anchor;
         }
-    }
-    childBegin = {};
-    children = {};
-    // Final already: a node below the root fails back to the root, which
-    // matches nothing.
-    for (char16_t unit = 0; unit < 128; ++unit)
-        rootAscii_[unit] = childOf(0, unit);
-
-    // Failure links, shallower nodes first: a node's failure link and match
-    // flag depend only on shallower nodes. Gathering what each node needs in
-    // that order first keeps the pass below from sweeping the depth-first
-    // arrays once per depth.
-    struct Pending
-    {
-        uint32_t parentRecord;
-        uint32_t record;
-        uint32_t link;
-        char16_t unit;
-    };
-    std::vector<Pending> byDepth(nodeCount);
-    {
-        std::array<uint32_t, kDepth + 2> next{};
-        for (uint8_t d : trie.depth)
-            ++next[d + 1];
-        for (int d = 1; d <= kDepth + 1; ++d)
-            next[d] += next[d - 1];
-        for (size_t n = 1; n < nodeCount; ++n) {
-            // The root's record is at 0, so parentRecord 0 means the root.
-            byDepth[next[trie.depth[n]]++] = {offset[trie.parent[n]], offset[n], linkTo[n],
-                                              trie.label[n]};
-        }
-    }
-    trie = {};
-    offset = {};
-    linkTo = {};
-    // The depth-first pass above left the root's slot (index 0) unused.
-    constexpr size_t kLookAhead = 16;
-    for (size_t i = 1; i < nodeCount; ++i) {
-        // A node's parent lies close to the previous node's, but the parent's
-        // failure link may lead anywhere; fetch ahead what a later node needs.
-        if (i + kLookAhead < nodeCount && byDepth[i + kLookAhead].parentRecord != 0) {
-            __builtin_prefetch(words_.data()
-                               + (words_[byDepth[i + kLookAhead].parentRecord] & kNodeMask));
-        }
-        const Pending &node = byDepth[i];
-        const uint32_t fail =
-            node.parentRecord == 0 ? 0 : nextState(words_[node.parentRecord], node.unit);
-        words_[node.record] = fail;
-        if (fail & kMatchBit)
-            words_[node.link] |= kMatchBit;
+        slot->lengths |= key.length <= kHashedLength ? uint64_t(1) << (key.length - kAnchor) : kLongerBit;
+        byAnchor_.push_back(key.index);
+        groups_.back().end = uint32_t(byAnchor_.size());
     }
 }
 
-uint32_t UrlMatcher::childOf(uint32_t node, char16_t unit) const
+// A lookup takes the first slot with the anchor's fingerprint, so an anchor
+// whose fingerprint is already there joins that slot's chain of groups, and
+// the slot's lengths no longer describe one group.
+UrlMatcher::AnchorSlot &UrlMatcher::addAnchorGroup(uint64_t mixed, uint32_t group)
 {
-    const uint32_t *record = words_.data() + node;
-    const uint32_t count = loadHalf(record, 2);
-    const uint32_t *links = record + 1 + labelWords(count);
-    if (count <= 8) {
-        for (uint32_t i = 0; i < count; ++i) {
-            if (loadHalf(record, 3 + i) == unit)
-                return links[i];
+    const uint32_t fingerprint = fingerprintOf(mixed);
+    const size_t mask = anchorSlots_.size() - 1;
+    for (size_t i = firstSlot(anchorSlots_, mixed);; i = (i + 1) & mask) {
+        AnchorSlot &slot = anchorSlots_[i];
+        if (slot.fingerprint == 0) {
+            slot = {fingerprint, group, 0};
+            return slot;
         }
-        return 0;
+        if (slot.fingerprint == fingerprint) {
+            uint32_t last = slot.group;
+            while (groups_[last].next != kNoGroup)
+                last = groups_[last].next;
+            groups_[last].next = group;
+            slot.lengths |= kLongerBit;
+            return slot;
+        }
     }
-    uint32_t low = 0;
-    uint32_t high = count;
-    while (low < high) {
-        const uint32_t middle = (low + high) / 2;
-        const uint16_t label = loadHalf(record, 3 + middle);
-        if (label == unit)
-            return links[middle];
-        if (label < unit)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return 0;
 }
 
-uint32_t UrlMatcher::nextState(uint32_t state, char16_t unit) const
+const UrlMatcher::AnchorSlot *UrlMatcher::anchorSlot(uint64_t mixed) const
 {
-    for (;;) {
-        const uint32_t node = state & kNodeMask;
-        if (node == 0)
-            return unit < 128 ? rootAscii_[unit] : childOf(0, unit);
-        if (const uint32_t child = childOf(node, unit))
-            return child;
-        state = words_[node];
+    const uint32_t fingerprint = fingerprintOf(mixed);
+    const size_t mask = anchorSlots_.size() - 1;
+    for (size_t i = firstSlot(anchorSlots_, mixed);; i = (i + 1) & mask) {
+        const AnchorSlot &slot = anchorSlots_[i];
+        if (slot.fingerprint == 0)
+            return nullptr;
+        if (slot.fingerprint == fingerprint)
+            return &slot;
     }
 }
 
-// `text` starts where the deep node's prefix was found; it and every long
-// entry of the node agree on their first kPrefixDepth units.
-bool UrlMatcher::longEntryStartsAt(uint32_t deepNode, const char16_t *text,
-                                   qsizetype length) const
+bool UrlMatcher::matches(QStringView url) const
+{
+    if (groups_.empty() && shortLengths_ == 0)
+        return false;
+    const qsizetype length = url.size();
+    const char16_t *upper = unitUpperCaseTable();
+    const char16_t *in = url.utf16();
+    QVarLengthArray<char16_t, 512> text(length);
+    QVarLengthArray<uint64_t, 513> prefixHashes(length + 1);
+    prefixHashes[0] = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        text[i] = upper[in[i]];
+        prefixHashes[i + 1] = prefixHashes[i] * kBase + text[i] + 1;
+    }
+    if (!groups_.empty() && length >= kAnchor) {
+        // All the filter's words are asked for before the first is needed,
+        // so their trips to memory overlap.
+        QVarLengthArray<uint64_t, 512> mixedAnchors(length - kAnchor + 1);
+        for (qsizetype at = 0; at < mixedAnchors.size(); ++at) {
+            mixedAnchors[at] = mixHash(pieceHash(prefixHashes.data(), at, kAnchor));
+            anchors_.prefetch(mixedAnchors[at]);
+        }
+        for (qsizetype at = 0; at < mixedAnchors.size(); ++at) {
+            if (anchors_.mayHold(mixedAnchors[at])
+                && anchoredEntryAt(text.data(), prefixHashes.data(), at, length, mixedAnchors[at]))
+                return true;
+        }
+    }
+    if (shortLengths_ != 0) {
+        for (qsizetype at = 0; at + shortestShort_ <= length; ++at) {
+            const uint64_t mixed = mixHash(pieceHash(prefixHashes.data(), at, shortestShort_));
+            if (shortAnchors_.mayHold(mixed)
+                && shortEntryAt(text.data(), prefixHashes.data(), at, length))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool UrlMatcher::anchoredEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
+                                 qsizetype length, uint64_t mixedAnchor) const
+{
+    const AnchorSlot *slot = anchorSlot(mixedAnchor);
+    if (!slot)
+        return false;
+    if (slot->lengths & kLongerBit) {
+        for (uint32_t group = slot->group; group != kNoGroup; group = groups_[group].next) {
+            if (sortedEntryStartsAt(groups_[group], text + at, length - at))
+                return true;
+        }
+        return false;
+    }
+    for (uint64_t lengths = slot->lengths; lengths != 0; lengths &= lengths - 1) {
+        const int entryLength = kAnchor + std::countr_zero(lengths);
+        if (at + entryLength > length)
+            break;
+        if (wholeEntryAt(text, at, entryLength, mixHash(pieceHash(prefixHashes, at, entryLength))))
+            return true;
+    }
+    return false;
+}
+
+bool UrlMatcher::shortEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
+                              qsizetype length) const
+{
+    for (uint32_t lengths = shortLengths_; lengths != 0; lengths &= lengths - 1) {
+        const int entryLength = std::countr_zero(lengths);
+        if (at + entryLength > length)
+            break;
+        if (wholeEntryAt(text, at, entryLength, mixHash(pieceHash(prefixHashes, at, entryLength))))
+            return true;
+    }
+    return false;
+}
+
+bool UrlMatcher::wholeEntryAt(const char16_t *text, qsizetype at, qsizetype entryLength,
+                              uint64_t mixed) const
+{
+    const uint32_t fingerprint = fingerprintOf(mixed);
+    const size_t mask = wholeSlots_.size() - 1;
+    for (size_t i = firstSlot(wholeSlots_, mixed);; i = (i + 1) & mask) {
+        const Slot &slot = wholeSlots_[i];
+        if (slot.fingerprint == 0)
+            return false;
+        if (slot.fingerprint == fingerprint
+            && equalsUpperCased(entries_.at(slot.value), text + at, entryLength))
+            return true;
+    }
+}
+
+// The group's entries are sorted and none is a prefix of another, so the one
+// that may start the text is the last entry not greater than the text.
+bool UrlMatcher::sortedEntryStartsAt(const AnchorGroup &group, const char16_t *text,
+                                     qsizetype length) const
 {
     const char16_t *upper = unitUpperCaseTable();
-    uint32_t low = words_[deepNode + 2];
-    uint32_t high = words_[deepNode + 3];
-    // The entries are sorted and none is a prefix of another, so the one
-    // that may start the text is the last entry not greater than the text.
+    uint32_t low = group.begin;
+    uint32_t high = group.end;
     while (low < high) {
         const uint32_t middle = low + (high - low) / 2;
-        const QString &entry = entries_.at(longEntries_[middle]);
+        const QString &entry = entries_.at(byAnchor_[middle]);
         const auto *units = reinterpret_cast<const char16_t *>(entry.constData());
         const qsizetype size = entry.size();
-        qsizetype i = kPrefixDepth;
+        qsizetype i = 0;
         while (i < size && i < length && upper[units[i]] == text[i])
             ++i;
         if (i == size)
@@ -430,36 +336,11 @@ bool UrlMatcher::longEntryStartsAt(uint32_t deepNode, const char16_t *text,
     return false;
 }
 
-bool UrlMatcher::matches(QStringView url) const
-{
-    if (words_.size() <= 2)
-        return false;
-    const char16_t *upper = unitUpperCaseTable();
-    QVarLengthArray<char16_t, 512> text(url.size());
-    const char16_t *in = url.utf16();
-    for (qsizetype i = 0; i < url.size(); ++i)
-        text[i] = upper[in[i]];
-
-    uint32_t state = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        state = nextState(state, text[i]);
-        if (state & kMatchBit)
-            return true;
-        const uint32_t node = state & kNodeMask;
-        // The scan is bound by memory latency: start fetching the node the
-        // next unit will fall back to while the node itself is searched.
-        __builtin_prefetch(words_.data() + (words_[node] & kNodeMask));
-        if (state & kDeepBit) {
-            const qsizetype start = i + 1 - kPrefixDepth;
-            if (longEntryStartsAt(node, text.data() + start, text.size() - start))
-                return true;
-        }
-    }
-    return false;
-}
-
 std::size_t UrlMatcher::memoryBytes() const
 {
-    return sizeof(*this) + words_.capacity() * sizeof(uint32_t)
-           + longEntries_.capacity() * sizeof(uint32_t);
+    return sizeof(*this) + anchors_.words.capacity() * sizeof(uint64_t)
+           + anchorSlots_.capacity() * sizeof(AnchorSlot) + groups_.capacity() * sizeof(AnchorGroup)
+           + byAnchor_.capacity() * sizeof(uint32_t)
+           + shortAnchors_.words.capacity() * sizeof(uint64_t)
+           + wholeSlots_.capacity() * sizeof(Slot);
 }

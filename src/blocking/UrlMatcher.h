@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/HugePageAllocator.h"
+
 #include <QStringList>
 #include <QStringView>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -13,16 +14,22 @@
 // entries, so a list of a hundred thousand fragments can be asked about every
 // request of every tab.
 //
-// The first kPrefixDepth upper-cased units of every entry form an Aho-Corasick
-// automaton; one pass over the URL finds every place where such a prefix
-// occurs. Entries no longer than that are found by the automaton alone. The
-// rest of a longer entry is checked only where its prefix occurs, by a binary
-// search among the entries that share that prefix. Limiting the automaton's
-// depth keeps its size near that of the list itself and bounds the work spent
-// on a single very long entry.
+// Every entry is anchored on its first kAnchorLength upper-cased units (a
+// shorter entry on its whole text). One pass gives every position of the URL
+// a rolling hash; the anchor starting at each position is tested in a small
+// bitmap. Those tests do not depend on one another, so the processor overlaps
+// their memory accesses: a request that arrives after the engine's own work
+// has pushed the tables out of the caches waits for a few round trips to
+// memory, not for one per character as a walk through an automaton does.
+//
+// Where an anchor is present, the lengths of the entries that share it pick
+// the hashes of the URL's text from that position to look up among the whole
+// entries; a hit is confirmed by comparing the text, so hash collisions cost
+// time, never a wrong answer. Entries longer than kHashedLength are found by
+// a binary search among the entries that share their anchor.
 //
 // Empty entries match nothing. The matcher keeps an implicitly shared copy of
-// the entries (no second copy of the text) to read the tails of long entries.
+// the entries (no second copy of the text) to confirm hits.
 class UrlMatcher
 {
 public:
@@ -34,27 +41,71 @@ public:
     // Bytes held by the matcher's own structures (not the shared entries).
     std::size_t memoryBytes() const;
 
-    static constexpr int kPrefixDepth = 10;
+    static constexpr int kAnchorLength = 8;
+    // One bit of an anchor's length set per length from kAnchorLength up;
+    // the last bit stands for every longer entry.
+    static constexpr int kHashedLength = kAnchorLength + 62;
+
+    // Open-addressing tables keyed by 32-bit fingerprints (0 marks an
+    // empty slot). A whole entry's slot holds its index in the list.
+    struct Slot
+    {
+        uint32_t fingerprint;
+        uint32_t value;
+    };
+    // An anchor's slot holds its group and, so that most lookups read
+    // nothing else, the lengths of the group's entries: bit n for an entry
+    // of kAnchorLength + n units. The top bit sends the lookup to the
+    // group's sorted entries instead: the group has an entry longer than
+    // kHashedLength, or anchors whose fingerprints collide share the slot.
+    struct AnchorSlot
+    {
+        uint32_t fingerprint;
+        uint32_t group;
+        uint64_t lengths;
+    };
+
+    // A bitmap that answers "maybe" or "certainly not" for a hash, with two
+    // bits of one word per hash.
+    struct HashFilter
+    {
+        std::vector<uint64_t, HugePageAllocator<uint64_t>> words;
+        int shift = 64;
+
+        void reset(std::size_t hashes);
+        void add(uint64_t mixed);
+        void prefetch(uint64_t mixed) const;
+        bool mayHold(uint64_t mixed) const;
+    };
 
 private:
-    uint32_t childOf(uint32_t node, char16_t unit) const;
-    uint32_t nextState(uint32_t state, char16_t unit) const;
-    bool longEntryStartsAt(uint32_t deepNode, const char16_t *text, qsizetype length) const;
+    // The entries that share one anchor, as a range of byAnchor_. Anchors
+    // whose fingerprints collide in the table are chained through `next`.
+    struct AnchorGroup
+    {
+        uint32_t begin;
+        uint32_t end;
+        uint32_t next;
+    };
+
+    const AnchorSlot *anchorSlot(uint64_t mixed) const;
+    AnchorSlot &addAnchorGroup(uint64_t mixed, uint32_t group);
+    bool anchoredEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
+                         qsizetype length, uint64_t mixedAnchor) const;
+    bool shortEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
+                      qsizetype length) const;
+    bool wholeEntryAt(const char16_t *text, qsizetype at, qsizetype entryLength,
+                      uint64_t mixed) const;
+    bool sortedEntryStartsAt(const AnchorGroup &group, const char16_t *text,
+                             qsizetype length) const;
 
     QStringList entries_;
-    // The automaton's nodes as variable-sized records of 32-bit words, laid
-    // out depth first so a node and the units of its children share a cache
-    // line and a chain of single children lies in consecutive memory. A node
-    // is named by the index of its first word; the root is 0.
-    //   word 0: the failure link
-    //   then 16-bit fields: the child count and the children's units in
-    //           ascending order, padded to a word
-    //   then one link per child
-    // A node at kPrefixDepth has no children; its two words after the count
-    // delimit its long entries in longEntries_.
-    std::vector<uint32_t> words_;
-    std::array<uint32_t, 128> rootAscii_{};
-    // Indices into entries_ of the entries longer than kPrefixDepth, sorted
-    // by upper-cased text; none of them starts with another entry.
-    std::vector<uint32_t> longEntries_;
+    HashFilter anchors_;       // the anchors of entries of kAnchorLength or more
+    std::vector<AnchorSlot, HugePageAllocator<AnchorSlot>> anchorSlots_;
+    std::vector<AnchorGroup, HugePageAllocator<AnchorGroup>> groups_;
+    std::vector<uint32_t> byAnchor_; // entry indices, sorted by upper-cased text
+    HashFilter shortAnchors_;  // the first shortestShort_ units of shorter entries
+    uint32_t shortLengths_ = 0; // bit n: an entry of n units, n < kAnchorLength
+    int shortestShort_ = 0;
+    std::vector<Slot, HugePageAllocator<Slot>> wholeSlots_; // whole entries up to kHashedLength -> entry index
 };

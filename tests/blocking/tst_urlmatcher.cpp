@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int kDepth = UrlMatcher::kPrefixDepth;
+constexpr int kAnchor = UrlMatcher::kAnchorLength;
+constexpr int kHashed = UrlMatcher::kHashedLength;
 
 QString units(std::initializer_list<char16_t> list)
 {
@@ -60,7 +61,8 @@ struct GeneratedCase
 };
 
 // Entries that are prefixes, extensions and substrings of one another, many of
-// them around the matcher's prefix depth, and URLs that contain them, nearly
+// them around the matcher's anchor length and some around its longest hashed
+// length, and URLs that contain them, nearly
 // contain them, or are random.
 GeneratedCase generateCase(QRandomGenerator &random, const QString &alphabet)
 {
@@ -78,8 +80,8 @@ GeneratedCase generateCase(QRandomGenerator &random, const QString &alphabet)
         } else if (kind == 2) {
             generated.entries.append(QString());
         } else {
-            generated.entries.append(
-                randomText(random, alphabet, kDepth - 3 + random.bounded(8)));
+            const int around = random.bounded(8) == 0 ? kHashed : kAnchor;
+            generated.entries.append(randomText(random, alphabet, around - 3 + random.bounded(8)));
         }
         if (random.bounded(4) == 0)
             generated.entries.last() = shuffleCase(random, generated.entries.last());
@@ -150,13 +152,24 @@ void TestUrlMatcher::answersLikePlainScan_data()
         << "//tracker.example.net/c" << true;
     QTest::newRow("long entries sharing a prefix, none matches")
         << QStringList{"tracker.example.net/a", "tracker.example.net/c"} << "//tracker.example.net/b" << false;
-    QTest::newRow("entry of exactly the prefix depth")
-        << QStringList{repeated('x', kDepth)} << "a" + repeated('X', kDepth) << true;
-    QTest::newRow("prefix found twice, tail only after the second")
-        << QStringList{repeated('x', kDepth) + "y"} << repeated('x', kDepth) + "a" + repeated('x', kDepth + 3) + "y"
+    QTest::newRow("entry of exactly the anchor length")
+        << QStringList{repeated('x', kAnchor)} << "a" + repeated('X', kAnchor) << true;
+    QTest::newRow("anchor found twice, tail only after the second")
+        << QStringList{repeated('x', kAnchor) + "y"} << repeated('x', kAnchor) + "a" + repeated('x', kAnchor + 3) + "y"
         << true;
-    QTest::newRow("overlapping prefixes") << QStringList{repeated('x', kDepth + 2) + "y"}
-                                          << repeated('x', kDepth + 5) + "y" << true;
+    QTest::newRow("overlapping anchors") << QStringList{repeated('x', kAnchor + 2) + "y"}
+                                          << repeated('x', kAnchor + 5) + "y" << true;
+    QTest::newRow("entries of every short length")
+        << QStringList{"q", "wz", "abc", "abcd"} << "http://xy.org/ABC" << true;
+    QTest::newRow("short entries, none present")
+        << QStringList{"q", "wz", "abcd", "ab/c"} << "http://xy.org/ABC" << false;
+    QTest::newRow("entry beyond the hashed lengths")
+        << QStringList{"x" + repeated('y', kHashed)} << "//ax" + repeated('Y', kHashed) + "b" << true;
+    QTest::newRow("entry beyond the hashed lengths, one unit short")
+        << QStringList{"x" + repeated('y', kHashed)} << "//ax" + repeated('Y', kHashed - 1) << false;
+    QTest::newRow("hashed and longer entries sharing an anchor")
+        << QStringList{repeated('z', kHashed + 5), repeated('z', kAnchor) + "a"}
+        << "/" + repeated('z', kAnchor + 3) + "a" << true;
     QTest::newRow("short entry inside a long one")
         << QStringList{longEntry, "example"} << "http://example.org/" << true;
     QTest::newRow("entry that extends another is redundant")

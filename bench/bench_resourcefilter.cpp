@@ -10,7 +10,6 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
-#include "look/AddressBox.h"
 #include "platform/ExecutableDir.h"
 #include "support/BenchHttpServer.h"
 #include "support/BenchUtil.h"
@@ -106,24 +105,20 @@ int main(int argc, char *argv[])
 
     QList<double> filterNs, refusedNs, passedNs;
     auto filter = withBlocker->FBrowser->OnWebResourceRequested;
-    // With SPLIT set, a stand-in for the handler times its three stages on
-    // the same cold requests: the URL's conversion to text, the whitelist
-    // check of the page, and the block-list matcher.
-    QList<double> convNs, wlNs, matchNs;
+    // With SPLIT set, a stand-in for the handler times the two stages that
+    // dominate its cost on the same cold requests: the URL's conversion to
+    // text and the block-list matcher.
+    QList<double> convNs, matchNs;
     if (qEnvironmentVariableIsSet("SPLIT")) {
         filter = [&](WebResourceRequest &r) {
             QElapsedTimer t;
             t.start();
             const QString url = r.url.toString(QUrl::FullyEncoded);
             const double converted = double(t.nsecsElapsed());
-            const bool whitelisted =
-                browser.adBlockLists.urlInWhitelist(withBlocker->FEditAddress->text(), {});
-            const double checked = double(t.nsecsElapsed());
             const bool listed = browser.adBlockLists.shouldBlockUrl(url, {});
             convNs << converted;
-            wlNs << checked - converted;
-            matchNs << double(t.nsecsElapsed()) - checked;
-            if (listed && !whitelisted)
+            matchNs << double(t.nsecsElapsed()) - converted;
+            if (listed)
                 r.refuse("text/plain");
         };
     }
@@ -178,9 +173,8 @@ int main(int argc, char *argv[])
                 median(filterNs) / 1000.0, int(filterNs.size()), median(refusedNs) / 1000.0,
                 median(passedNs) / 1000.0);
     if (!convNs.isEmpty())
-        std::printf("stages, median per request: conversion to text %.2f us, whitelist check "
-                    "%.2f us, matcher %.2f us\n",
-                    median(convNs) / 1000.0, median(wlNs) / 1000.0, median(matchNs) / 1000.0);
+        std::printf("stages, median per request: conversion to text %.2f us, matcher %.2f us\n",
+                    median(convNs) / 1000.0, median(matchNs) / 1000.0);
     // The same handler called back to back on the page's requests (warm caches).
     QStringList urls;
     QRegularExpression img(QStringLiteral("src=\"([^\"]+)\""));

@@ -71,12 +71,31 @@ bool AdBlockLists::urlInWhitelist(QStringView url, AdBlockGate gate) const
 {
     if (gate.appExit || gate.tabExit || !whitelist_)
         return false;
-    if (!whitelistMemo_.valid || whitelistMemo_.url != url) {
-        whitelistMemo_.url = url.toString();
-        whitelistMemo_.answer = whitelist_->matches(url);
-        whitelistMemo_.valid = true;
-    }
+    if (!whitelistMemo_.valid || whitelistMemo_.url != url)
+        rememberWhitelistAnswer(url.toString());
     return whitelistMemo_.answer;
+}
+
+bool AdBlockLists::urlInWhitelist(const QString &url, AdBlockGate gate) const
+{
+    if (gate.appExit || gate.tabExit || !whitelist_)
+        return false;
+    // The requests of a page bring the same shared text of its address
+    // again and again; recognising the text itself spares reading it.
+    const bool sameText = url.constData() == whitelistMemo_.url.constData()
+                          && url.size() == whitelistMemo_.url.size();
+    if (!whitelistMemo_.valid || (!sameText && whitelistMemo_.url != url))
+        rememberWhitelistAnswer(url);
+    else if (!sameText)
+        whitelistMemo_.url = url; // share the caller's text from now on
+    return whitelistMemo_.answer;
+}
+
+void AdBlockLists::rememberWhitelistAnswer(const QString &url) const
+{
+    whitelistMemo_.url = url;
+    whitelistMemo_.answer = whitelist_->matches(url);
+    whitelistMemo_.valid = true;
 }
 
 const QStringList *AdBlockLists::blockList() const

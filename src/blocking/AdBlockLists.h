@@ -34,6 +34,7 @@ public:
 
     bool shouldBlockUrl(QStringView url, AdBlockGate gate) const;
     bool urlInWhitelist(QStringView url, AdBlockGate gate) const;
+    bool urlInWhitelist(const QString &url, AdBlockGate gate) const;
 
     // nullptr while the list is absent; valid until the list next changes.
     const QStringList *blockList() const;
@@ -48,6 +49,7 @@ public:
 
 private:
     void forgetWhitelistAnswer() { whitelistMemo_.valid = false; }
+    void rememberWhitelistAnswer(const QString &url) const;
 
     std::optional<FragmentList> blockList_;
     std::optional<FragmentList> whitelist_;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QUrl>
 
 // The kinds of request a resource filter can ask to see.
@@ -13,11 +12,11 @@ struct WebResourceRequest
     QUrl url;
     WebResourceContext context = WebResourceContext::All; // Image or Media when it is one
     bool refused = false;
-    QByteArray refusalContentType;
+    const char *refusalContentType = nullptr; // a static string
 
     // The engine cannot send a forged status line; a refused request fails in
     // the page exactly as a 403 "Blocked" without a body would.
-    void refuse(const QByteArray &contentType)
+    void refuse(const char *contentType)
     {
         refused = true;
         refusalContentType = contentType;

@@ -37,6 +37,11 @@ void TFrameChild::connectNavigationEvents()
     connect(WVBrowser1, &TWVBrowser::StatusTextChanged, this,
             &TFrameChild::WVBrowser1StatusBarTextChanged);
 
+    // Every request of the page asks for its address; keeping the text here
+    // spares the resource filter a trip through the line edit's internals.
+    m_pageAddress = edtAddress->text();
+    connect(edtAddress, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_pageAddress = text; });
     connect(edtAddress, &QLineEdit::returnPressed, this, &TFrameChild::go);
     connect(edtAddress, &TAddressBox::entered, this, &TFrameChild::edtAddressEnter);
     connect(edtAddress, &TAddressBox::exited, this, &TFrameChild::edtAddressExit);
@@ -261,6 +266,7 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
     const QString url = navigationUrl.toString();
     isContextMenuEnabled = false;
     // The blocked-request counter starts again with every page.
+    showFilterResults();
     btnAdBlocker->setText(frmParent->FAdBlocker ? QStringLiteral("0") : QString());
     raiseFavicon(0);
 

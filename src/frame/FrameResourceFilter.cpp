@@ -17,8 +17,13 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
+
+// How often the counter and the panel catch up with the requests of a
+// loading page.
+constexpr int kFilterDisplayIntervalMs = 50;
 
 ResourceFilterState filterStateOf(const TfrmParent &parent)
 {
@@ -33,6 +38,7 @@ void TFrameChild::setAdBlockButton()
         Panel2->setFixedWidth(331);
         btnAdBlocker->setVisible(true);
     } else {
+        showFilterResults();
         btnAdBlocker->setText(QString());
     }
 }
@@ -60,25 +66,55 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
     // whose request is being examined.
     if (!frmParent)
         return;
-    const QString pageAddress = edtAddress ? edtAddress->text() : QString();
     const QString url = request.url.toString(QUrl::FullyEncoded);
-    switch (filterResource(filterStateOf(*frmParent), frmParent->adBlockLists, pageAddress, url)) {
+    switch (filterResource(filterStateOf(*frmParent), frmParent->adBlockLists, m_pageAddress, url)) {
     case ResourceVerdict::RefuseImage:
         request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);
         break;
-    case ResourceVerdict::RefuseAd: {
+    case ResourceVerdict::RefuseAd:
         request.refuse(AD_REFUSAL_CONTENT_TYPE);
-        const QString caption = btnAdBlocker->text();
-        if (!caption.isEmpty())
-            btnAdBlocker->setText(QString::number(caption.toLongLong() + 1));
+        ++m_refusedNotShown;
+        scheduleFilterResults();
         break;
-    }
     case ResourceVerdict::PassListed:
-        if (frmParent->showPanelAdUrls)
-            lstAdUrls->addItem(url);
+        if (frmParent->showPanelAdUrls) {
+            m_passedNotShown.append(url);
+            scheduleFilterResults();
+        }
         break;
     case ResourceVerdict::Pass:
         break;
+    }
+}
+
+// A loading page brings requests by the hundred. Relaying out the tool bar
+// and the list for each of them would cost more than judging the request, so
+// the counter and the panel catch up once per interval. Everything that
+// changes them otherwise shows the pending results first, which leaves them
+// exactly as if each request had been shown at once.
+void TFrameChild::scheduleFilterResults()
+{
+    if (!m_filterResultsTimer) {
+        m_filterResultsTimer = new QTimer(this);
+        m_filterResultsTimer->setSingleShot(true);
+        m_filterResultsTimer->setInterval(kFilterDisplayIntervalMs);
+        connect(m_filterResultsTimer, &QTimer::timeout, this, &TFrameChild::showFilterResults);
+    }
+    if (!m_filterResultsTimer->isActive())
+        m_filterResultsTimer->start();
+}
+
+void TFrameChild::showFilterResults()
+{
+    if (m_refusedNotShown > 0) {
+        const QString caption = btnAdBlocker->text();
+        if (!caption.isEmpty())
+            btnAdBlocker->setText(QString::number(caption.toLongLong() + m_refusedNotShown));
+        m_refusedNotShown = 0;
+    }
+    if (!m_passedNotShown.isEmpty()) {
+        lstAdUrls->addItems(m_passedNotShown);
+        m_passedNotShown.clear();
     }
 }
 
@@ -133,6 +169,7 @@ void TFrameChild::btnAdBlockerClick()
 
 void TFrameChild::btnHideClick()
 {
+    showFilterResults();
     lstAdUrls->clear();
     if (frmParent)
         frmParent->showPanelAdUrls = false;
@@ -141,6 +178,7 @@ void TFrameChild::btnHideClick()
 
 void TFrameChild::btnClearListClick()
 {
+    showFilterResults();
     lstAdUrls->clear();
 }
 
@@ -178,6 +216,7 @@ void TFrameChild::BlockImages1Click()
                        frmParent->FBlockImages);
         if (frmParent->FBlockImages && frmParent->FAdBlocker) {
             frmParent->FAdBlocker = false;
+            showFilterResults();
             btnAdBlocker->setText(QString());
             setAdBlockOff();
             showMessage(QStringLiteral("Ad-Blocker will be disabled. Image Block will activate on New Tab."),

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@ class QListWidget;
 class QPushButton;
 struct WebResourceRequest;
 class QSplitter;
+class QTimer;
 class QWidget;
 class TAddressBox;
 class TWVBrowser;
@@ -104,6 +106,9 @@ public:
     // Runs when a navigation starts; true when the navigation-start handler ends here.
     bool navigationBlockCheck(const QString &url);
     void WVBrowser1WebResourceRequested(WebResourceRequest &request);
+    // Brings the counter and the panel up to date with the requests judged
+    // since they were last shown.
+    void showFilterResults();
     void btnAdBlockerClick();
     void btnHideClick();
     void btnClearListClick();
@@ -181,5 +186,10 @@ private:
     LoadingAnimation *m_loadingDark = nullptr;
 
     QString FHomepage;
+    QString m_pageAddress; // the address box's text
+    void scheduleFilterResults();
+    QTimer *m_filterResultsTimer = nullptr;
+    qint64 m_refusedNotShown = 0;
+    QStringList m_passedNotShown;
     std::unique_ptr<NewWindowArgs> FArgs;
 };

@@ -232,6 +232,16 @@ void TestAdBlockLists::editsRebuildTheMatcher()
     QVERIFY(!lists.urlInWhitelist(u"http://first.example/", {}));
     QVERIFY(lists.urlInWhitelist(u"http://third.example/", {}));
 
+    // A page's requests bring the same shared text again and again; the
+    // remembered answer must still follow edits of the list.
+    const QString page = QStringLiteral("http://fourth.example/");
+    QVERIFY(!lists.urlInWhitelist(page, {}));
+    lists.appendToWhitelist("fourth.example");
+    QVERIFY(lists.urlInWhitelist(page, {}));
+    QVERIFY(lists.urlInWhitelist(QString(page.constData(), page.size()), {}));
+    lists.setWhitelist({});
+    QVERIFY(!lists.urlInWhitelist(page, {}));
+
     lists.setBlockList({"ads"});
     QVERIFY(lists.shouldBlockUrl(u"http://ads/", {}));
     lists.setBlockList({});

@@ -7,6 +7,7 @@
 #include "app/TfrmParent.h"
 #include "blocking/ResourceFilter.h"
 #include "engine/TWVBrowser.h"
+#include "engine/WebResourceRequest.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
@@ -115,9 +116,40 @@ private Q_SLOTS:
                  QString(R"({"img-ad":0,"img-ok":1,"js-ad":0,"js-ok":1})"));
         for (const char *path : {"/adserver/banner.png", "/adserver/track.js", "/adserver/frame.html"})
             QCOMPARE(fx->server.requestCount(path), 0);
-        QCOMPARE(tab->FAdBlockerBtn->text(), QString("3"));
+        // The counter and the panel catch up with the requests within moments.
+        QTRY_COMPARE(tab->FAdBlockerBtn->text(), QString("3"));
         // The panel lists exactly what went through to the server.
-        QCOMPARE(listed(tab), received());
+        QTRY_COMPARE(listed(tab), received());
+    }
+
+    // The counter and the panel are brought up to date later; a command that
+    // changes them first shows what is pending, so nothing is lost, shown
+    // twice, or shown after a clear.
+    void pendingResultsAreShownBeforeCommands()
+    {
+        TfrmParent *w = openBrowser(true, false);
+        TFrameChild *frame = w->activeTab()->FBrowserFrame;
+        w->showPanelAdUrls = true;
+        frame->btnAdBlocker->setText("0");
+        WebResourceRequest ad{QUrl("http://x.example/adserver/banner.png"), WebResourceContext::Image};
+        WebResourceRequest passed{QUrl("http://x.example/img/ok.png"), WebResourceContext::Image};
+        frame->WVBrowser1WebResourceRequested(ad);
+        frame->WVBrowser1WebResourceRequested(passed);
+        QVERIFY(ad.refused);
+        QVERIFY(!passed.refused);
+        frame->btnClearListClick();
+        QCOMPARE(frame->btnAdBlocker->text(), QString("1"));
+        QCOMPARE(frame->lstAdUrls->count(), 0);
+        frame->WVBrowser1WebResourceRequested(passed);
+        frame->WVBrowser1WebResourceRequested(ad);
+        // The page's own requests (its icon) may be listed as well.
+        const QString passedText = passed.url.toString();
+        auto timesListed = [&] { return frame->lstAdUrls->findItems(passedText, Qt::MatchExactly).size(); };
+        QTRY_COMPARE(timesListed(), 1);
+        QCOMPARE(frame->btnAdBlocker->text(), QString("2"));
+        QTest::qWait(150);
+        QCOMPARE(timesListed(), 1);
+        QCOMPARE(frame->btnAdBlocker->text(), QString("2"));
     }
 
     void whitelistedPageRefusesNothing()

@@ -7,6 +7,7 @@
 #include "app/TfrmParent.h"
 #include "blocking/BlockListFile.h"
 #include "engine/EngineBootstrap.h"
+#include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
@@ -113,7 +114,7 @@ int main(int argc, char *argv[])
         filter = [&](WebResourceRequest &r) {
             QElapsedTimer t;
             t.start();
-            const QString url = r.url.toString(QUrl::FullyEncoded);
+            const QString url = requestUrlText(r.url);
             const double converted = double(t.nsecsElapsed());
             const bool listed = browser.adBlockLists.shouldBlockUrl(url, {});
             convNs << converted;

@@ -8,6 +8,7 @@
 #include "blocking/BlockListFile.h"
 #include "blocking/ResourceFilter.h"
 #include "blocking/WhitelistDomain.h"
+#include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
@@ -66,7 +67,7 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
     // whose request is being examined.
     if (!frmParent)
         return;
-    const QString url = request.url.toString(QUrl::FullyEncoded);
+    const QString url = requestUrlText(request.url);
     switch (filterResource(filterStateOf(*frmParent), frmParent->adBlockLists, m_pageAddress, url)) {
     case ResourceVerdict::RefuseImage:
         request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);

@@ -227,8 +227,8 @@ bool UrlMatcher::matches(QStringView url) const
     const qsizetype length = url.size();
     const char16_t *upper = unitUpperCaseTable();
     const char16_t *in = url.utf16();
-    QVarLengthArray<char16_t, 512> text(length);
-    QVarLengthArray<uint64_t, 513> prefixHashes(length + 1);
+    QVarLengthArray<char16_t, 192> text(length);
+    QVarLengthArray<uint64_t, 193> prefixHashes(length + 1);
     prefixHashes[0] = 0;
     for (qsizetype i = 0; i < length; ++i) {
         text[i] = upper[in[i]];
@@ -237,7 +237,7 @@ bool UrlMatcher::matches(QStringView url) const
     if (!groups_.empty() && length >= kAnchor) {
         // All the filter's words are asked for before the first is needed,
         // so their trips to memory overlap.
-        QVarLengthArray<uint64_t, 512> mixedAnchors(length - kAnchor + 1);
+        QVarLengthArray<uint64_t, 192> mixedAnchors(length - kAnchor + 1);
         for (qsizetype at = 0; at < mixedAnchors.size(); ++at) {
             mixedAnchors[at] = mixHash(pieceHash(prefixHashes.data(), at, kAnchor));
             anchors_.prefetch(mixedAnchors[at]);

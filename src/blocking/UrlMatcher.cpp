@@ -74,6 +74,23 @@ size_t firstSlot(const Table &table, uint64_t mixed)
     return size_t(mixed >> shiftFor(table.size()));
 }
 
+// The first slot along `mixed`'s probe sequence that carries its
+// fingerprint and that `accept` takes, or nullptr once an empty slot ends
+// the sequence.
+template<typename Table, typename Accept>
+const typename Table::value_type *findSlot(const Table &table, uint64_t mixed, Accept accept)
+{
+    const uint32_t fingerprint = fingerprintOf(mixed);
+    const size_t mask = table.size() - 1;
+    for (size_t i = firstSlot(table, mixed);; i = (i + 1) & mask) {
+        const auto &slot = table[i];
+        if (slot.fingerprint == 0)
+            return nullptr;
+        if (slot.fingerprint == fingerprint && accept(slot))
+            return &slot;
+    }
+}
+
 template<typename Table>
 void insertSlot(Table &table, uint64_t mixed, uint32_t value)
 {
@@ -104,6 +121,11 @@ bool equalsUpperCased(const QString &entry, const char16_t *text, qsizetype leng
 }
 
 } // namespace
+
+uint64_t UrlMatcher::tableKey(QStringView upperCased)
+{
+    return mixHash(hashOf({upperCased.utf16(), size_t(upperCased.size())}));
+}
 
 void UrlMatcher::HashFilter::reset(std::size_t hashes)
 {
@@ -209,15 +231,7 @@ UrlMatcher::AnchorSlot &UrlMatcher::addAnchorGroup(uint64_t mixed, uint32_t grou
 
 const UrlMatcher::AnchorSlot *UrlMatcher::anchorSlot(uint64_t mixed) const
 {
-    const uint32_t fingerprint = fingerprintOf(mixed);
-    const size_t mask = anchorSlots_.size() - 1;
-    for (size_t i = firstSlot(anchorSlots_, mixed);; i = (i + 1) & mask) {
-        const AnchorSlot &slot = anchorSlots_[i];
-        if (slot.fingerprint == 0)
-            return nullptr;
-        if (slot.fingerprint == fingerprint)
-            return &slot;
-    }
+    return findSlot(anchorSlots_, mixed, [](const AnchorSlot &) { return true; });
 }
 
 bool UrlMatcher::matches(QStringView url) const
@@ -298,16 +312,10 @@ bool UrlMatcher::shortEntryAt(const char16_t *text, const uint64_t *prefixHashes
 bool UrlMatcher::wholeEntryAt(const char16_t *text, qsizetype at, qsizetype entryLength,
                               uint64_t mixed) const
 {
-    const uint32_t fingerprint = fingerprintOf(mixed);
-    const size_t mask = wholeSlots_.size() - 1;
-    for (size_t i = firstSlot(wholeSlots_, mixed);; i = (i + 1) & mask) {
-        const Slot &slot = wholeSlots_[i];
-        if (slot.fingerprint == 0)
-            return false;
-        if (slot.fingerprint == fingerprint
-            && equalsUpperCased(entries_.at(slot.value), text + at, entryLength))
-            return true;
-    }
+    return findSlot(wholeSlots_, mixed, [&](const Slot &slot) {
+               return equalsUpperCased(entries_.at(slot.value), text + at, entryLength);
+           })
+           != nullptr;
 }
 
 // The group's entries are sorted and none is a prefix of another, so the one

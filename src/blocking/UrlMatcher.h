@@ -41,6 +41,10 @@ public:
     // Bytes held by the matcher's own structures (not the shared entries).
     std::size_t memoryBytes() const;
 
+    // The key the tables derive slots and fingerprints from, for a piece of
+    // upper-cased text (tests use it to build colliding anchors).
+    static uint64_t tableKey(QStringView upperCased);
+
     static constexpr int kAnchorLength = 8;
     // One bit of an anchor's length set per length from kAnchorLength up;
     // the last bit stands for every longer entry.

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <unordered_map>
+
 namespace {
 
 constexpr int kAnchor = UrlMatcher::kAnchorLength;
@@ -113,6 +115,7 @@ private slots:
     void emptyMatcherMatchesNothing();
     void generatedListsAgreeWithPlainScan_data();
     void generatedListsAgreeWithPlainScan();
+    void collidingAnchorsShareASlot();
     void sharedDataAgreesWithPlainScan();
 };
 
@@ -223,6 +226,37 @@ void TestUrlMatcher::generatedListsAgreeWithPlainScan()
     // Both answers must be well represented for the comparison to mean anything.
     QVERIFY2(positives > checked / 10 && positives < checked * 9 / 10,
              qPrintable(QString("%1 of %2 matched").arg(positives).arg(checked)));
+}
+
+// Two anchors whose fingerprints and first slots agree share one slot and are
+// told apart by their entries' text. A table for two anchors has 8 slots, so
+// the pair must agree on the top 3 bits and the fingerprint's 31 bits: a
+// birthday search over numbered anchors finds one.
+void TestUrlMatcher::collidingAnchorsShareASlot()
+{
+    std::unordered_map<uint64_t, QString> seen;
+    QString first, second;
+    for (int n = 0; first.isEmpty() && n < 4'000'000; ++n) {
+        const QString anchor = QStringLiteral("%1").arg(n, kAnchor, 36, QChar(u'0')).toUpper();
+        const uint64_t key = UrlMatcher::tableKey(anchor);
+        const uint64_t collisionClass = ((key >> 61) << 32) | (uint32_t(key) | 1);
+        const auto [it, fresh] = seen.emplace(collisionClass, anchor);
+        if (!fresh) {
+            first = it->second;
+            second = anchor;
+        }
+    }
+    QVERIFY2(!first.isEmpty(), "no colliding anchors found");
+    // The long entry sends lookups of the shared slot to the groups' sorted
+    // entries, which only the chain of groups reaches.
+    const QString longTail = "/" + repeated('y', kHashed);
+    const UrlMatcher matcher({first + "/one", second + longTail});
+    const QString prefix = QStringLiteral("http://x/");
+    QVERIFY(matcher.matches(prefix + first + "/one?q"));
+    QVERIFY(matcher.matches(prefix + second.toLower() + longTail + "z"));
+    QVERIFY(!matcher.matches(prefix + second + longTail.chopped(1)));
+    QVERIFY(!matcher.matches(prefix + first + longTail));
+    QVERIFY(!matcher.matches(prefix + second + "/one"));
 }
 
 void TestUrlMatcher::sharedDataAgreesWithPlainScan()

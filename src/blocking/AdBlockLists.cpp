@@ -69,11 +69,7 @@ bool AdBlockLists::shouldBlockUrl(QStringView url, AdBlockGate gate) const
 
 bool AdBlockLists::urlInWhitelist(QStringView url, AdBlockGate gate) const
 {
-    if (gate.appExit || gate.tabExit || !whitelist_)
-        return false;
-    if (!whitelistMemo_.valid || whitelistMemo_.url != url)
-        rememberWhitelistAnswer(url.toString());
-    return whitelistMemo_.answer;
+    return urlInWhitelist(url.toString(), gate);
 }
 
 bool AdBlockLists::urlInWhitelist(const QString &url, AdBlockGate gate) const
@@ -84,18 +80,13 @@ bool AdBlockLists::urlInWhitelist(const QString &url, AdBlockGate gate) const
     // again and again; recognising the text itself spares reading it.
     const bool sameText = url.constData() == whitelistMemo_.url.constData()
                           && url.size() == whitelistMemo_.url.size();
-    if (!whitelistMemo_.valid || (!sameText && whitelistMemo_.url != url))
-        rememberWhitelistAnswer(url);
-    else if (!sameText)
+    if (!whitelistMemo_.valid || (!sameText && whitelistMemo_.url != url)) {
+        whitelistMemo_.answer = whitelist_->matches(url);
+        whitelistMemo_.valid = true;
+    }
+    if (!sameText)
         whitelistMemo_.url = url; // share the caller's text from now on
     return whitelistMemo_.answer;
-}
-
-void AdBlockLists::rememberWhitelistAnswer(const QString &url) const
-{
-    whitelistMemo_.url = url;
-    whitelistMemo_.answer = whitelist_->matches(url);
-    whitelistMemo_.valid = true;
 }
 
 const QStringList *AdBlockLists::blockList() const

@@ -49,7 +49,6 @@ public:
 
 private:
     void forgetWhitelistAnswer() { whitelistMemo_.valid = false; }
-    void rememberWhitelistAnswer(const QString &url) const;
 
     std::optional<FragmentList> blockList_;
     std::optional<FragmentList> whitelist_;

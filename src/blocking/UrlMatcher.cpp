@@ -266,7 +266,8 @@ bool UrlMatcher::matches(QStringView url) const
         for (qsizetype at = 0; at + shortestShort_ <= length; ++at) {
             const uint64_t mixed = mixHash(pieceHash(prefixHashes.data(), at, shortestShort_));
             if (shortAnchors_.mayHold(mixed)
-                && shortEntryAt(text.data(), prefixHashes.data(), at, length))
+                && wholeEntryOfLengthsAt(text.data(), prefixHashes.data(), at, length,
+                                         shortLengths_, 0))
                 return true;
         }
     }
@@ -286,21 +287,16 @@ bool UrlMatcher::anchoredEntryAt(const char16_t *text, const uint64_t *prefixHas
         }
         return false;
     }
-    for (uint64_t lengths = slot->lengths; lengths != 0; lengths &= lengths - 1) {
-        const int entryLength = kAnchor + std::countr_zero(lengths);
-        if (at + entryLength > length)
-            break;
-        if (wholeEntryAt(text, at, entryLength, mixHash(pieceHash(prefixHashes, at, entryLength))))
-            return true;
-    }
-    return false;
+    return wholeEntryOfLengthsAt(text, prefixHashes, at, length, slot->lengths, kAnchor);
 }
 
-bool UrlMatcher::shortEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
-                              qsizetype length) const
+// Bit n of `lengths` asks for an entry of `shortest` + n units at `at`.
+bool UrlMatcher::wholeEntryOfLengthsAt(const char16_t *text, const uint64_t *prefixHashes,
+                                       qsizetype at, qsizetype length, uint64_t lengths,
+                                       int shortest) const
 {
-    for (uint32_t lengths = shortLengths_; lengths != 0; lengths &= lengths - 1) {
-        const int entryLength = std::countr_zero(lengths);
+    for (; lengths != 0; lengths &= lengths - 1) {
+        const int entryLength = shortest + std::countr_zero(lengths);
         if (at + entryLength > length)
             break;
         if (wholeEntryAt(text, at, entryLength, mixHash(pieceHash(prefixHashes, at, entryLength))))

@@ -96,8 +96,8 @@ private:
     AnchorSlot &addAnchorGroup(uint64_t mixed, uint32_t group);
     bool anchoredEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
                          qsizetype length, uint64_t mixedAnchor) const;
-    bool shortEntryAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
-                      qsizetype length) const;
+    bool wholeEntryOfLengthsAt(const char16_t *text, const uint64_t *prefixHashes, qsizetype at,
+                               qsizetype length, uint64_t lengths, int shortest) const;
     bool wholeEntryAt(const char16_t *text, qsizetype at, qsizetype entryLength,
                       uint64_t mixed) const;
     bool sortedEntryStartsAt(const AnchorGroup &group, const char16_t *text,

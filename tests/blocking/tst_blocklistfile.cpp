@@ -14,6 +14,9 @@ class TestBlockListFile : public QObject
 {
     Q_OBJECT
 
+private:
+    void parsesIntoTheEntries();
+
 private slots:
     void splitsLines_data();
     void splitsLines();
@@ -44,6 +47,17 @@ QString TestBlockListFile::writeBytes(const QString &name, const QByteArray &byt
     return path;
 }
 
+// The check of the two tables of bytes and the entries they give.
+void TestBlockListFile::parsesIntoTheEntries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, entries);
+    QStringList parsed;
+    QString error;
+    QVERIFY(parseListData(bytes, parsed, error));
+    QCOMPARE(parsed, entries);
+}
+
 void TestBlockListFile::splitsLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -72,12 +86,7 @@ void TestBlockListFile::splitsLines_data()
 
 void TestBlockListFile::splitsLines()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, entries);
-    QStringList parsed;
-    QString error;
-    QVERIFY(parseListData(bytes, parsed, error));
-    QCOMPARE(parsed, entries);
+    parsesIntoTheEntries();
 }
 
 void TestBlockListFile::decodesByMark_data()
@@ -114,12 +123,7 @@ void TestBlockListFile::decodesByMark_data()
 
 void TestBlockListFile::decodesByMark()
 {
-    QFETCH(QByteArray, bytes);
-    QFETCH(QStringList, entries);
-    QStringList parsed;
-    QString error;
-    QVERIFY(parseListData(bytes, parsed, error));
-    QCOMPARE(parsed, entries);
+    parsesIntoTheEntries();
 }
 
 void TestBlockListFile::unmarkedInvalidUtf8KeepsEveryByte()

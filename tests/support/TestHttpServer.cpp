@@ -78,22 +78,27 @@ HttpResponse &HttpResponse::withHeader(const QByteArray &name, const QByteArray 
     return *this;
 }
 
-HttpResponse HttpResponse::html(const QByteArray &body, int status)
+namespace {
+
+HttpResponse withContentType(const QByteArray &body, int status, const QByteArray &type)
 {
     HttpResponse r;
     r.status = status;
     r.body = body;
-    r.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    r.headers.emplace_back("Content-Type", type);
     return r;
+}
+
+} // namespace
+
+HttpResponse HttpResponse::html(const QByteArray &body, int status)
+{
+    return withContentType(body, status, "text/html; charset=utf-8");
 }
 
 HttpResponse HttpResponse::text(const QByteArray &body, int status)
 {
-    HttpResponse r;
-    r.status = status;
-    r.body = body;
-    r.headers.emplace_back("Content-Type", "text/plain; charset=utf-8");
-    return r;
+    return withContentType(body, status, "text/plain; charset=utf-8");
 }
 
 HttpResponse HttpResponse::redirect(const QString &location, int status)

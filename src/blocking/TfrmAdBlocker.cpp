@@ -458,7 +458,8 @@ void TfrmAdBlocker::btnSaveClick()
     dispatchPendingMessages();
     const QString folder = downloadFolder();
     const QString proposed = folder.isEmpty() ? EXPORT_NAME : QDir(folder).filePath(EXPORT_NAME);
-    const QString fileName = prompter().saveFileName(this, SAVE_TITLE, proposed, SAVE_FILTER);
+    const QString fileName = prompter().saveFileName(this, SAVE_TITLE, proposed, SAVE_FILTER,
+                                                         OverwritePrompt::DontAsk);
     if (fileName.isEmpty())
         return;
     QString error;

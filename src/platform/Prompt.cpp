@@ -46,9 +46,12 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
-                         const QString &filter) override
+                         const QString &filter, OverwritePrompt overwrite) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter);
+        const QFileDialog::Options options = overwrite == OverwritePrompt::DontAsk
+                                                 ? QFileDialog::DontConfirmOverwrite
+                                                 : QFileDialog::Options();
+        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, nullptr, options);
     }
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
     {

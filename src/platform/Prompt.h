@@ -10,6 +10,8 @@ class QWidget;
 // scripted prompter that records what was shown and answers from a queue.
 enum class MessageKind { Plain, Information, Warning, Error, Question };
 enum class PromptAnswer { Ok, Yes, No, Cancel };
+// Whether a save dialog asks before replacing an existing file.
+enum class OverwritePrompt { Ask, DontAsk };
 
 class Prompter
 {
@@ -21,7 +23,8 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption,
-                                 const QString &proposedPath, const QString &filter) = 0;
+                                 const QString &proposedPath, const QString &filter,
+                                 OverwritePrompt overwrite = OverwritePrompt::Ask) = 0;
     virtual QString existingDirectory(QWidget *parent, const QString &caption,
                                       const QString &dir) = 0;
 };

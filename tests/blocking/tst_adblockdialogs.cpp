@@ -549,6 +549,7 @@ private Q_SLOTS:
         QCOMPARE(fx->prompts.dialogs[0].caption, QStringLiteral("Save Text File"));
         QCOMPARE(fx->prompts.dialogs[0].path, QStringLiteral("AdBlockURLs.txt"));
         QCOMPARE(fx->prompts.dialogs[0].filter, QStringLiteral("Text File (*.txt)"));
+        QCOMPARE(fx->prompts.dialogs[0].overwrite, OverwritePrompt::DontAsk);
         QCOMPARE(fx->exeDir.readFile("export/list.txt"), crlfLines({"Keep", "old"}));
 
         fx->exeDir.writeFile("export/in.txt", "zeta\nAlpha\n\nalpha\n");

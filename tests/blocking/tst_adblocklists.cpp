@@ -30,7 +30,7 @@ public:
         return PromptAnswer::Ok;
     }
     QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &, OverwritePrompt) override { return {}; }
     QString existingDirectory(QWidget *, const QString &, const QString &) override { return {}; }
 };
 

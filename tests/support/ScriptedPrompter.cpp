@@ -35,9 +35,10 @@ QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const 
 }
 
 QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption,
-                                       const QString &proposedPath, const QString &filter)
+                                       const QString &proposedPath, const QString &filter,
+                                       OverwritePrompt overwrite)
 {
-    dialogs.append({DialogKind::SaveFile, caption, proposedPath, filter});
+    dialogs.append({DialogKind::SaveFile, caption, proposedPath, filter, overwrite});
     return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
 }
 

@@ -26,6 +26,7 @@ public:
         QString caption;
         QString path;   // the proposed file or starting folder
         QString filter; // empty for folder pickers
+        OverwritePrompt overwrite = OverwritePrompt::Ask; // save dialogs only
     };
 
     ScriptedPrompter();
@@ -54,6 +55,6 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
-                         const QString &filter) override;
+                         const QString &filter, OverwritePrompt overwrite) override;
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
 };

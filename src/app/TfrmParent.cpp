@@ -17,13 +17,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QLinearGradient>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScreen>
-#include <QStyleOptionTab>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -38,61 +35,6 @@ const QColor GREY_FROM(0xC0, 0xC0, 0xC0);
 const QColor GREY_TO(0x83, 0x83, 0x83);
 
 } // namespace
-
-TTabStrip::TTabStrip(QWidget *parent)
-    : QTabBar(parent)
-{
-    setFocusPolicy(Qt::NoFocus);
-    setMovable(true);
-    setExpanding(false);
-    setDrawBase(false);
-    setElideMode(Qt::ElideRight);
-    setIconSize(QSize(24, 24));
-    setMouseTracking(true);
-}
-
-QSize TTabStrip::tabSizeHint(int) const
-{
-    return QSize(250, 32);
-}
-
-void TTabStrip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    for (int i = 0; i < count(); ++i) {
-        const QRect r = tabRect(i);
-        const bool active = i == currentIndex();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, active ? GREY_FROM : QColor(Qt::white));
-        g.setColorAt(1, active ? GREY_TO : QColor(0xD6, 0xD6, 0xD6));
-        p.fillRect(r, g);
-        p.setPen(QColor(0xB0, 0xB0, 0xB0));
-        p.drawLine(r.topRight(), r.bottomRight());
-        const QIcon icon = tabIcon(i);
-        int textLeft = r.left() + 6;
-        if (!icon.isNull()) {
-            icon.paint(&p, QRect(r.left() + 4, r.top() + (r.height() - 24) / 2, 24, 24));
-            textLeft += 28;
-        }
-        QFont f(QStringLiteral("Calibri"));
-        f.setPixelSize(15);
-        f.setBold(active);
-        f.setItalic(active);
-        p.setFont(f);
-        p.setPen(active ? Qt::white : Qt::black);
-        const QRect textRect(textLeft, r.top(), r.right() - textLeft - 34, r.height());
-        p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(tabText(i), Qt::ElideRight, textRect.width()));
-    }
-}
-
-TPageControl::TPageControl(QWidget *parent)
-    : QTabWidget(parent)
-    , m_strip(new TTabStrip(this))
-{
-    m_strip->setObjectName(QStringLiteral("tabStrip"));
-    setTabBar(m_strip);
-}
 
 TfrmParent::TfrmParent(QWidget *parent)
     : QMainWindow(parent)
@@ -151,11 +93,12 @@ void TfrmParent::buildTabStrip()
         popToolbarPopup();
         popToolbar->popup(tabStrip->mapToGlobal(pos));
     });
-    connect(tabStrip, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index >= 0 && index != tbcChildrenTabs->currentIndex())
-            tbcChildrenTabsChanging();
-    });
-    connect(tbcChildrenTabs, &QTabWidget::currentChanged, this, &TfrmParent::tbcChildrenTabsChange);
+    // Only the user's own selection runs the change steps; tabs activated by
+    // the browser do not.
+    connect(tabStrip, &TTabStrip::selectionChanging, this, &TfrmParent::tbcChildrenTabsChanging);
+    connect(tabStrip, &TTabStrip::selectedByUser, this, &TfrmParent::tbcChildrenTabsChange);
+    connect(tabStrip, &TTabStrip::leftButtonDown, this, &TfrmParent::tbcChildrenTabsMouseDown);
+    connect(tabStrip, &TTabStrip::dragDropped, this, &TfrmParent::tbcChildrenTabsDragDrop);
 
     tmrMouseDown = new QTimer(this);
     tmrMouseDown->setInterval(300);
@@ -270,9 +213,7 @@ void TfrmParent::activateTab(int index)
 {
     if (index < 0 || index >= tabCount())
         return;
-    m_programmaticActivation = true;
     tbcChildrenTabs->setCurrentIndex(index);
-    m_programmaticActivation = false;
 }
 
 quint32 TfrmParent::GetNextTabID()
@@ -308,21 +249,17 @@ TBrowserTab *TfrmParent::addTabSheet()
             tbcChildrenTabs->setTabIcon(i, image >= 0 && image < ImageList1.size() ? ImageList1[image]
                                                                                   : QIcon());
     });
-    m_programmaticActivation = true;
     tbcChildrenTabs->addTab(tab, NEW_TAB_CAPTION);
-    m_programmaticActivation = false;
     return tab;
 }
 
 void TfrmParent::placeTab(TBrowserTab *tab, int index, bool activate)
 {
-    m_programmaticActivation = true;
     const int from = tbcChildrenTabs->indexOf(tab);
     if (from != index)
         tabStrip->moveTab(from, index);
     if (activate)
         tbcChildrenTabs->setCurrentIndex(index);
-    m_programmaticActivation = false;
 }
 
 void TfrmParent::newTab()
@@ -378,9 +315,7 @@ void TfrmParent::closeTab(qint32 tabCloseIndex)
                     doomed->FBrowser->Stop();
                 dispatchPendingMessages();
                 if (doomed) {
-                    m_programmaticActivation = true;
                     tbcChildrenTabs->removeTab(tbcChildrenTabs->indexOf(doomed));
-                    m_programmaticActivation = false;
                     delete doomed.data();
                 }
             }
@@ -409,9 +344,7 @@ void TfrmParent::closeAllTabs()
         if (i >= tabCount())
             continue;
         QWidget *tab = tbcChildrenTabs->widget(i);
-        m_programmaticActivation = true;
         tbcChildrenTabs->removeTab(i);
-        m_programmaticActivation = false;
         delete tab;
         dispatchPendingMessages();
     }
@@ -435,10 +368,6 @@ void TfrmParent::tbcChildrenTabsChanging()
 
 void TfrmParent::tbcChildrenTabsChange(int index)
 {
-    const int previous = m_lastCurrentIndex;
-    m_lastCurrentIndex = index;
-    if (m_programmaticActivation || index < 0 || previous == index)
-        return;
     QPointer<TBrowserTab> tab = tabAt(index);
     dispatchPendingMessages();
     if (!tab)
@@ -462,12 +391,38 @@ void TfrmParent::tbcChildrenTabsChange(int index)
     dispatchPendingMessages();
     focusTab(tab);
     dispatchPendingMessages();
+    tabStrip->cancelDrag();
+    dispatchPendingMessages();
+}
+
+void TfrmParent::tbcChildrenTabsMouseDown(const QPoint &pos)
+{
+    dispatchPendingMessages();
+    tabStrip->beginDrag(pos);
+    dispatchPendingMessages();
+}
+
+void TfrmParent::tbcChildrenTabsDragDrop(const QPoint &pos)
+{
+    // The active tab moves to the place of the tab it is dropped on; a drop
+    // beside every tab changes nothing.
+    for (int i = 0; i < tabCount(); ++i) {
+        if (!tabStrip->tabRect(i).contains(pos))
+            continue;
+        if (i != activeIndex())
+            tabStrip->moveTab(activeIndex(), i);
+        dispatchPendingMessages();
+        return;
+    }
 }
 
 void TfrmParent::tmrMouseDownTimer()
 {
+    // Started by a change of tab: a drag begun with the press that selected
+    // the tab ends here, one begun on the tab that was already active lives on.
     tmrMouseDown->stop();
     dispatchPendingMessages();
+    tabStrip->cancelDrag();
 }
 
 bool TfrmParent::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsRecord.h"
+#include "app/TabStrip.h"
 #include "blocking/AdBlockLists.h"
 
 #include <QIcon>
@@ -8,8 +9,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
-#include <QTabBar>
-#include <QTabWidget>
 #include <memory>
 
 class GradientButton;
@@ -18,30 +17,6 @@ class QTimer;
 class TBrowserTab;
 class TFrameChild;
 struct NewWindowArgs;
-
-// The tab strip: fixed-size tabs painted with the browser's gradients.
-class TTabStrip : public QTabBar
-{
-    Q_OBJECT
-public:
-    explicit TTabStrip(QWidget *parent = nullptr);
-
-protected:
-    QSize tabSizeHint(int index) const override;
-    void paintEvent(QPaintEvent *event) override;
-};
-
-// The page control holding one page per tab under the tab strip.
-class TPageControl : public QTabWidget
-{
-    Q_OBJECT
-public:
-    explicit TPageControl(QWidget *parent = nullptr);
-    TTabStrip *strip() const { return m_strip; }
-
-private:
-    TTabStrip *m_strip;
-};
 
 // The main window: a tab strip filling the window, the state through which
 // frames and tool windows coordinate, the settings record and the block lists.
@@ -149,6 +124,8 @@ private:
     void placeTab(TBrowserTab *tab, int index, bool activate);
     void tbcChildrenTabsChanging();
     void tbcChildrenTabsChange(int index);
+    void tbcChildrenTabsMouseDown(const QPoint &pos);
+    void tbcChildrenTabsDragDrop(const QPoint &pos);
     void tmrMouseDownTimer();
     void btnTabCloseClick();
     void btnHomeClick();
@@ -161,10 +138,8 @@ private:
     void clearBrowsingDataOnClose(TBrowserTab *tab);
     void relaunchExecutable();
 
-    bool m_programmaticActivation = false;
     bool m_firstTabRequested = false;
     bool m_closeStepDone = false;
-    int m_lastCurrentIndex = -1;
 };
 
 extern TfrmParent *frmParent;

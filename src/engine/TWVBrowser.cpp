@@ -153,9 +153,22 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
             Q_EMIT GotFocus();
     });
     host->setEngineView(view);
+    // The frame's set-up runs inside AfterCreated and lets pending events run;
+    // a tab closed at one of those points frees this object with it.
+    QPointer<TWVBrowser> self(this);
     Q_EMIT AfterCreated();
-    if (m_view && !DefaultURL.isEmpty())
+    if (self && m_view && !DefaultURL.isEmpty())
         Navigate(DefaultURL);
+}
+
+bool TWVBrowser::Initialized() const
+{
+    return !m_view.isNull();
+}
+
+QWebEngineView *TWVBrowser::view() const
+{
+    return m_view;
 }
 
 void TWVBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
@@ -284,7 +297,8 @@ void TWVBrowser::EnableScriptsAndDialogs()
     QWebEngineSettings *s = m_view->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    // Pages may not write the user's clipboard behind their back.
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
 }
 
 void TWVBrowser::SetMuted(bool muted)

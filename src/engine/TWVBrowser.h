@@ -29,8 +29,8 @@ public:
     bool IsInPrivateModeEnabled = false;
 
     void CreateBrowser(TWVWindowParent *host);
-    bool Initialized() const { return m_view != nullptr; }
-    QWebEngineView *view() const { return m_view; }
+    bool Initialized() const;
+    QWebEngineView *view() const;
     QWebEnginePage *page() const;
     QWebEngineProfile *profile() const;
 
@@ -98,8 +98,10 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLinkHovered(const QString &url);
 
-    QWebEngineView *m_view = nullptr;
-    QLabel *m_statusBubble = nullptr;
+    // The view lives inside the host window, which its frame may free at any
+    // dispatch point; these follow it instead of dangling.
+    QPointer<QWebEngineView> m_view;
+    QPointer<QLabel> m_statusBubble;
     class WebMessageBridge *m_messages = nullptr;
     class PageRequestInterceptor *m_interceptor = nullptr;
     bool m_navigating = false;

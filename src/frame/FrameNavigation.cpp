@@ -5,6 +5,7 @@
 #include "app/MakerSite.h"
 #include "app/TfrmParent.h"
 #include "engine/HistoryStore.h"
+#include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
@@ -288,7 +289,9 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
 
     changeVurdle();
     frmParent->navigateURL = url;
-    if (navigationBlockCheck(url) || !self)
+    // Judged in the form the resource filter sees, so an entry refuses the
+    // same address as a page and as a subresource.
+    if (navigationBlockCheck(requestUrlText(navigationUrl)) || !self)
         return;
     dispatchPendingMessages();
 }

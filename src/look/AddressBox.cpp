@@ -27,9 +27,10 @@ TAddressBox::TAddressBox(QWidget *parent)
     setFrame(false);
     QFont f(QStringLiteral("Calibri Light"));
     f.setItalic(true);
-    f.setPixelSize(17);
+    f.setPixelSize(33);
     setFont(f);
-    setFixedHeight(33);
+    // Fills the height of the tool bar it sits in.
+    setFixedHeight(41);
     QPalette pal = palette();
     pal.setColor(QPalette::Text, AddressColouring::PLAIN_COLOUR);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

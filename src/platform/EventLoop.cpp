@@ -4,11 +4,26 @@
 
 namespace {
 void (*quitHandler)() = nullptr;
+std::function<void()> &dispatchObserver()
+{
+    static std::function<void()> observer;
+    return observer;
 }
+} // namespace
 
 void dispatchPendingMessages()
 {
     QCoreApplication::processEvents();
+    if (dispatchObserver()) {
+        // A copy: the observer may remove itself while it runs.
+        const std::function<void()> observer = dispatchObserver();
+        observer();
+    }
+}
+
+void setDispatchObserverForTesting(std::function<void()> observer)
+{
+    dispatchObserver() = std::move(observer);
 }
 
 void requestApplicationQuit()

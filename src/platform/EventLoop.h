@@ -1,8 +1,14 @@
 #pragma once
 
+#include <functional>
+
 // Lets pending window events and deferred steps run at the points where the
 // browser's handlers allow it. Callers re-check every object they touch after it.
 void dispatchPendingMessages();
+
+// Tests run a step of their own at every dispatch point, as a deferred event
+// handled there would; an empty function removes it.
+void setDispatchObserverForTesting(std::function<void()> observer);
 
 // Asks the application to end its event loop. Tests replace it so the process
 // under test survives closing its main window.

@@ -15,6 +15,9 @@
 #include "support/TestApp.h"
 
 #include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -256,6 +259,54 @@ private Q_SLOTS:
         QVERIFY(!w->appExit);
     }
 
+    void tabClosedFromInsideEveryDispatchPointOfItsStart()
+    {
+        // A tab may be closed (its floating close button clicked) whenever the
+        // browser lets pending events run: while its view is being set up, and
+        // inside the start and end of its first navigation. Close it at the
+        // n-th such point after it opened, for every n until it loads untouched.
+        TfrmParent *w = openWithTabs(1);
+        const QUrl page = fx->server.url("/b.html");
+        bool loadedUntouched = false;
+        int n = 1;
+        for (; n <= 80 && !loadedUntouched; ++n) {
+            QPointer<TBrowserTab> tab;
+            bool closed = false;
+            int seen = 0;
+            const auto opened = connect(w, &TfrmParent::tabOpened, this,
+                                        [&](TBrowserTab *t) { tab = t; });
+            setDispatchObserverForTesting([&] {
+                if (!tab || ++seen < n)
+                    return;
+                setDispatchObserverForTesting({});
+                closed = true;
+                for (int i = 0; i < w->tabCount(); ++i)
+                    if (w->tabAt(i) == tab)
+                        w->closeTab(i);
+            });
+            w->navigateURL = page.toString();
+            w->createFrame();
+            const bool settled = waitUntil([&] {
+                if (closed)
+                    return tab.isNull();
+                return tab && tab->FBrowser->Source() == page.toString()
+                       && !tab->FBrowser->IsNavigating();
+            });
+            setDispatchObserverForTesting({});
+            disconnect(opened);
+            QVERIFY2(settled, qPrintable(QString("closing at dispatch point %1").arg(n)));
+            loadedUntouched = !closed;
+            QCOMPARE(w->tabCount(), closed ? 1 : 2);
+            if (!closed)
+                w->closeTab(1);
+            QTest::qWait(20); // whatever the closed tab had queued runs now
+        }
+        QVERIFY2(loadedUntouched, "more dispatch points than the test allows for");
+        QVERIFY(n > 5);
+        QVERIFY(!w->appExit);
+        QCOMPARE(w->tabCount(), 1);
+    }
+
     void closeStepThenRestartRelaunchesTheExecutable()
     {
         TfrmParent *w = openWithTabs(2);
@@ -379,7 +430,7 @@ private Q_SLOTS:
         w->popToolbarPopup();
         QVERIFY(w->ShowToolbar1->isChecked());
         // The user switching tabs applies it to the other tab.
-        w->tbcChildrenTabs->setCurrentIndex(1);
+        QTest::mouseClick(w->tabStrip, Qt::LeftButton, {}, w->tabStrip->tabRect(1).center());
         QVERIFY(w->tabAt(1)->FToolbar->isHidden());
         w->ShowToolbar1Click();
         QVERIFY(!w->tabAt(1)->FToolbar->isHidden());
@@ -469,17 +520,96 @@ private Q_SLOTS:
         QVERIFY(!w->isContextMenuEnabledParent);
         QVERIFY(fx->waitForLoaded(w->tabAt(2), QUrl(w->getHomePage())));
 
-        // Dragging the active tab onto another moves it there.
-        w->activateTab(0);
-        const QPoint from = strip->tabRect(0).center();
-        const QPoint to = strip->tabRect(2).center();
+    }
+
+    // Drags the pointer from `from` to `to` over the strip with the left button held.
+    static void dragAcross(QTabBar *strip, QPoint from, QPoint to, int pauseMs = 0)
+    {
         QTest::mousePress(strip, Qt::LeftButton, {}, from);
-        for (int x = from.x(); x <= to.x(); x += 20)
+        const int step = from.x() < to.x() ? 20 : -20;
+        for (int x = from.x(); step > 0 ? x < to.x() : x > to.x(); x += step)
             QTest::mouseMove(strip, QPoint(x, from.y()));
+        if (pauseMs)
+            QTest::qWait(pauseMs);
         QTest::mouseMove(strip, to);
         QTest::mouseRelease(strip, Qt::LeftButton, {}, to);
-        QVERIFY(waitUntil([&] { return tabIds(w) == QList<quint32>{3, 4, 1}; }, 3000));
+    }
+
+    void onlyTheUsersSelectionRunsTheChangeSteps()
+    {
+        TfrmParent *w = openWithTabs(3);
+        TTabStrip *strip = w->tabStrip;
+        w->activateTab(0);
+        QVERIFY(!w->tmrMouseDown->isActive()); // activation by the browser: no change steps
+        w->lastActiveTabIndex = 0;
+
+        // A right click on an inactive tab opens the strip's menu; the selection stays.
+        QTimer::singleShot(200, w->popToolbar, &QMenu::close);
+        QTest::mouseClick(strip, Qt::RightButton, {}, strip->tabRect(2).center());
+        QCOMPARE(w->activeIndex(), 0);
+        QCOMPARE(w->lastActiveTabIndex, 0);
+        QVERIFY(!w->tmrMouseDown->isActive());
+
+        // The wheel does not switch tabs.
+        for (int delta : {-120, 120, -120}) {
+            const QPoint at = strip->tabRect(1).center();
+            QWheelEvent wheel(at, strip->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(strip, &wheel);
+        }
+        QCOMPARE(w->activeIndex(), 0);
+
+        // A left click selects: the index left behind is remembered, the change steps run.
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(2).center());
+        QCOMPARE(w->activeIndex(), 2);
+        QCOMPARE(w->lastActiveTabIndex, 0);
+        QVERIFY(w->tmrMouseDown->isActive());
+        w->FlipWindow1Click();
+        QCOMPARE(w->activeIndex(), 0);
+        // Clicking the active tab is no change.
+        QTest::qWait(350);
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(0).center());
+        QVERIFY(!w->tmrMouseDown->isActive());
+        QCOMPARE(w->lastActiveTabIndex, 0);
+    }
+
+    void draggingMovesTheActiveTabOnTheDrop()
+    {
+        TfrmParent *w = openWithTabs(3);
+        TTabStrip *strip = w->tabStrip;
+        const auto centre = [&](int i) { return strip->tabRect(i).center(); };
+        w->activateTab(0);
+        int changes = 0;
+        connect(strip, &TTabStrip::selectedByUser, this, [&] { ++changes; });
+
+        // Dropped onto the last tab: the active tab moves there, and only then.
+        QTest::mousePress(strip, Qt::LeftButton, {}, centre(0));
+        for (int x = centre(0).x(); x < centre(2).x(); x += 20)
+            QTest::mouseMove(strip, QPoint(x, centre(0).y()));
+        QCOMPARE(tabIds(w), (QList<quint32>{1, 2, 3})); // nothing slides mid-drag
+        QTest::mouseMove(strip, centre(2));
+        QTest::mouseRelease(strip, Qt::LeftButton, {}, centre(2));
+        QCOMPARE(tabIds(w), (QList<quint32>{2, 3, 1}));
         QCOMPARE(w->activeTab()->FTabID, 1u);
+        QCOMPARE(changes, 0);
+
+        // Dropped beside every tab, or onto itself: nothing moves.
+        const QPoint pastTheLast(strip->tabRect(2).right() + 40, centre(2).y());
+        dragAcross(strip, centre(2), pastTheLast);
+        dragAcross(strip, centre(2), centre(2) + QPoint(30, 0));
+        QCOMPARE(tabIds(w), (QList<quint32>{2, 3, 1}));
+
+        // A drag begun with the press that selected the tab ends 300 ms later.
+        QTest::qWait(350);
+        dragAcross(strip, centre(0), centre(2), 450);
+        QCOMPARE(w->activeIndex(), 0);
+        QCOMPARE(changes, 1);
+        QCOMPARE(tabIds(w), (QList<quint32>{2, 3, 1}));
+        // Begun on the tab that was already active, it lives on.
+        QTest::qWait(350);
+        dragAcross(strip, centre(0), centre(1), 450);
+        QCOMPARE(tabIds(w), (QList<quint32>{3, 2, 1}));
+        QCOMPARE(changes, 1);
     }
 
     void hardReloadBypassesTheCache()

@@ -262,6 +262,36 @@ private Q_SLOTS:
         QVERIFY(!w->appExit);
     }
 
+    void navigationCheckJudgesTheAddressAsTheFilterDoes_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QUrl>("address");
+        QTest::newRow("percent escape") << "a%20b" << QUrl("http://127.0.0.1/a%20b.html");
+        QTest::newRow("space") << "c%20d" << QUrl("http://127.0.0.1/c d.html");
+        QTest::newRow("punycode host") << "xn--bcher-kva.test" << QUrl("http://b\u00fccher.test/");
+        QTest::newRow("user info") << "us%20er@" << QUrl("http://us er@127.0.0.1/x.html");
+        QTest::newRow("query") << "q=%C3%A4" << QUrl("http://127.0.0.1/?q=\u00e4");
+    }
+
+    void navigationCheckJudgesTheAddressAsTheFilterDoes()
+    {
+        // The same entry stops a navigation that it refuses as a subresource:
+        // both judge the fully encoded address.
+        QFETCH(QString, entry);
+        QFETCH(QUrl, address);
+        TfrmParent *w = openBrowser(true, false);
+        w->adBlockLists.setBlockList({entry});
+        QVERIFY(w->ShouldBlockUrl(address.toString(QUrl::FullyEncoded)));
+        w->navigateURL = fx->server.url("/blank.html").toString();
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(2));
+        QPointer<TBrowserTab> second = w->activeTab();
+        QVERIFY(fx->waitForLoaded(second, fx->server.url("/blank.html")));
+        Q_EMIT second->FBrowser->NavigationStarting(address);
+        QVERIFY(waitUntil([&] { return second.isNull(); }, 5000));
+        QCOMPARE(w->tabCount(), 1);
+    }
+
     void addDomainToWhitelistOnceAndWritesTheFile()
     {
         TfrmParent *w = openBrowser(true, false);

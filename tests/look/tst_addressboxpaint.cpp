@@ -10,7 +10,7 @@
 
 namespace {
 
-const QSize BOX_SIZE(420, 33);
+const QSize BOX_SIZE(640, 41);
 
 // The plain edit drawing `text` with its first `count` characters in `colour`.
 QImage reference(const TAddressBox &box, const QString &text, int count, const QColor &colour)

@@ -490,12 +490,34 @@ private Q_SLOTS:
         TBrowserTab *tab = openTab();
         QVERIFY(tab);
         TAddressBox *box = tab->FEditAddress;
+        // Large grey italic type filling the tool bar's height.
+        QCOMPARE(box->font().family(), QString("Calibri Light"));
+        QCOMPARE(box->font().pixelSize(), 33);
+        QCOMPARE(box->height(), tab->FBrowserFrame->Panel1->height());
         QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(box, &in);
         QVERIFY(!box->font().italic());
         QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
         QCoreApplication::sendEvent(box, &out);
         QVERIFY(box->font().italic());
+    }
+
+    void pagesCannotWriteTheClipboardOnTheirOwn()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        QGuiApplication::clipboard()->setText("the user's own");
+        const QVariant copied = evaluateScript(tab, R"(
+            (function () {
+              var t = document.createElement('textarea');
+              t.value = 'planted by the page';
+              document.body.appendChild(t);
+              t.select();
+              return document.execCommand('copy');
+            })())");
+        QCOMPARE(copied.toBool(), false);
+        QTest::qWait(100);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("the user's own"));
     }
 
     void linkUnderThePointerShowsInTheWindowCaption()

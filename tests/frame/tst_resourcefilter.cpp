@@ -37,11 +37,19 @@ const char *MIXED_PAGE = R"HTML(<!DOCTYPE html><html><head><title>Mixed</title>
 </body></html>)HTML";
 
 
+// The engine's request for the previous page's icon may arrive while the next
+// page loads; it belongs to neither side of a comparison.
+bool isLateIconRequest(const QString &url)
+{
+    return url.endsWith(QLatin1String("/favicon.ico"));
+}
+
 QStringList listed(TBrowserTab *tab)
 {
     QStringList items;
     for (int i = 0; i < tab->FAdListBox->count(); ++i)
-        items << tab->FAdListBox->item(i)->text();
+        if (!isLateIconRequest(tab->FAdListBox->item(i)->text()))
+            items << tab->FAdListBox->item(i)->text();
     items.sort();
     return items;
 }
@@ -81,7 +89,8 @@ class TestResourceFilter : public QObject
     {
         QStringList urls;
         for (const HttpRequest &r : fx->server.requests())
-            urls << fx->server.url(r.target).toString();
+            if (!isLateIconRequest(r.target))
+                urls << fx->server.url(r.target).toString();
         urls.sort();
         urls.removeDuplicates();
         return urls;

@@ -314,10 +314,8 @@ void TfrmParent::closeTab(qint32 tabCloseIndex)
                 if (doomed->FBrowser)
                     doomed->FBrowser->Stop();
                 dispatchPendingMessages();
-                if (doomed) {
-                    tbcChildrenTabs->removeTab(tbcChildrenTabs->indexOf(doomed));
-                    delete doomed.data();
-                }
+                if (doomed)
+                    freeTabAt(tbcChildrenTabs->indexOf(doomed));
             }
             dispatchPendingMessages();
             const int next = activeIndexAfterClose(tabCloseIndex, a, tabCount());
@@ -336,6 +334,15 @@ void TfrmParent::closeTab(qint32 tabCloseIndex)
     tabExit = false;
 }
 
+void TfrmParent::freeTabAt(int index)
+{
+    if (index < 0 || index >= tabCount())
+        return;
+    QWidget *tab = tbcChildrenTabs->widget(index);
+    tbcChildrenTabs->removeTab(index);
+    delete tab;
+}
+
 void TfrmParent::closeAllTabs()
 {
     dispatchPendingMessages();
@@ -343,9 +350,7 @@ void TfrmParent::closeAllTabs()
         dispatchPendingMessages();
         if (i >= tabCount())
             continue;
-        QWidget *tab = tbcChildrenTabs->widget(i);
-        tbcChildrenTabs->removeTab(i);
-        delete tab;
+        freeTabAt(i);
         dispatchPendingMessages();
     }
     dispatchPendingMessages();

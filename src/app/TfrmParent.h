@@ -78,6 +78,8 @@ public:
     quint32 GetNextTabID();
     void closeTab(qint32 tabCloseIndex);
     void closeAllTabs();
+    // Frees the tab at that index at once, without the closing steps.
+    void freeTabAt(int index);
     void ShowTabCloseButtonOnHotTab();
     void focusTab(TBrowserTab *tab);
 

@@ -103,6 +103,7 @@ TFrameChild::TFrameChild(QWidget *owner)
 
     WVBrowser1 = new TWVBrowser(this);
     connectBrowserEvents();
+    buildCommandMenus();
     connect(btnAdBlocker, &QToolButton::clicked, this, &TFrameChild::btnAdBlockerClick);
     connect(btnHide, &QPushButton::clicked, this, &TFrameChild::btnHideClick);
     connect(btnClearList, &QPushButton::clicked, this, &TFrameChild::btnClearListClick);

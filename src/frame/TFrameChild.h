@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -147,6 +149,44 @@ public:
     void changeVurdle();
     void setFavicon();
 
+    // Command menus of the tool bar and the commands that only they reach.
+    QMenu *popTools = nullptr;
+    QMenu *popSettings = nullptr;
+    QMenu *popClose = nullptr;
+    QMenu *popNew = nullptr;
+    QMenu *Zoom1 = nullptr;
+    QMenu *VisualSetting1 = nullptr;
+    QList<QIcon> ImageList2;
+    QTimer *Timer2 = nullptr; // removes the interlude tab after a dialog
+    QAction *commandAction(const QString &name) const;
+    QPoint commandMenuPoint(QMenu *menu) const;
+    void popSettingsPopup();
+    void OpenFile1Click();
+    void OmbrixWebApps1Click();
+    void OmbrixMediaplayer1Click();
+    void DeveloperTools1Click();
+    void BrowserTaskManager1Click();
+    void Settings1Click();
+    void ClearCache1Click();
+    void Extensions1Click();
+    void About1Click();
+    void InternalFlags1Click();
+    void PasswordManager1Click();
+    void History1Click();
+    void CloseWindow1Click();
+    void CloseAllWindows1Click();
+    void AccessNASDevice1Click();
+    void InternetRouter1Click();
+    void WindowsTaskManager1Click();
+    void OpenNetworkConnections1Click();
+    void Exit1Click();
+    void Parcelo1Click();
+    void openWebApp(int index);
+    // Shows a modal dialog while an interlude tab stands behind it; the tab
+    // goes 50 ms after the dialog when `runDialog` returns true.
+    void showDialogOverInterlude(const std::function<bool()> &runDialog);
+    void Timer2Timer();
+
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).
     void setupFinished();
@@ -158,6 +198,10 @@ protected:
 
 private:
     void buildToolbar();
+    void buildCommandMenus();
+    void popupCommandMenu(QMenu *menu);
+    void openInNewTab(const QString &address);
+    void WVBrowser1DOMContentLoaded();
     void buildBody();
     void connectBrowserEvents();
 

@@ -16,12 +16,12 @@ struct Picture
 // Symbols the desktop's default fonts carry, on a tint of one colour per kind
 // of command: files, printing, view, pages, data, windows, apps.
 constexpr Picture PICTURES[] = {
-    {0, "\u23FB", 0xC62828},  {3, "\u21EA", 0x1565C0},  {4, "\u2399", 0x455A64},
-    {5, "\u21A7", 0x1565C0},  {7, "\u2715", 0xC62828},  {8, "\u2399", 0xB71C1C},
+    {0, "\u21E5", 0xC62828},  {3, "\u21EA", 0x1565C0},  {4, "\u25A4", 0x455A64},
+    {5, "\u21A7", 0x1565C0},  {7, "\u2715", 0xC62828},  {8, "PDF", 0xB71C1C},
     {9, "\u2692", 0x6A1B9A},  {10, "\u2295", 0x00838F}, {11, "+", 0x00838F},
     {12, "\u2212", 0x00838F}, {13, "1:1", 0x00838F},    {14, "\u2261", 0x6A1B9A},
     {15, "\u2298", 0xEF6C00}, {17, "i", 0x1565C0},      {19, "\u2609", 0xEF6C00},
-    {20, "\u2B07", 0x2E7D32}, {21, "\u2699", 0x455A64}, {22, "\u231A", 0x2E7D32},
+    {20, "\u2B07", 0x2E7D32}, {21, "\u2699", 0x455A64}, {22, "\u25F7", 0x2E7D32},
     {25, "\u2702", 0xEF6C00}, {26, "\u25D1", 0x37474F}, {27, "\u25A6", 0xAD1457},
     {28, "\u25A3", 0x37474F}, {29, "\u2630", 0x37474F}, {30, "\u25A8", 0xEF6C00},
     {36, "\u21BB", 0xC62828}, {40, "?", 0x37474F},      {41, "\u2726", 0x37474F},
@@ -33,7 +33,7 @@ constexpr Picture PICTURES[] = {
     {58, "\u2302", 0x00695C}, {59, "\u2316", 0x00695C}, {60, "P", 0x2E7D32},
     {62, "\u21C4", 0x455A64}, {63, "\u260D", 0x455A64}, {64, "\u2261", 0x455A64},
     {65, "\u2395", 0x455A64}, {66, "\u2756", 0x6A1B9A}, {67, "\u2691", 0x6A1B9A},
-    {68, "\u26BF", 0x6A1B9A},
+    {68, "\u2731", 0x6A1B9A},
 };
 
 QIcon paint(const QString &glyph, const QColor &colour)

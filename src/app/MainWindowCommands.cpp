@@ -6,6 +6,7 @@
 #include "app/NewWindowScript.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
+#include "dialogs/TfrmAbout.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
 #include "frame/NavigationRules.h"
@@ -119,7 +120,7 @@ void TfrmParent::relaunchExecutable()
 
 void TfrmParent::AboutTarvoloBrowser1Click()
 {
-    // The about window arrives with the update check.
+    showAboutWindow();
 }
 
 void TfrmParent::FlipWindow1Click()

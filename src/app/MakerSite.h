@@ -13,5 +13,8 @@ inline QString searchUrl() { return baseUrl() + QStringLiteral("search/?q="); }
 inline QString interludePage() { return baseUrl() + QStringLiteral("interlude.html"); }
 inline QString versionFile() { return baseUrl() + QStringLiteral("TarvoloXUpdate.txt"); }
 inline QString onlineBlockList() { return baseUrl() + QStringLiteral("AdBlockURLs.txt"); }
+inline QString donationPage() { return baseUrl() + QStringLiteral("donate.htm"); }
+inline QString downloadPage() { return baseUrl() + QStringLiteral("categories/esotericandspecialist.htm"); }
+inline QString extensionsPage() { return baseUrl() + QStringLiteral("categories/extensions.htm"); }
 
 } // namespace MakerSite

@@ -15,7 +15,6 @@ struct ToolWindows
     std::function<void()> showClearData;
     // Shows the extension manager; returns how it ended (MODAL_RESULT_CLOSE or another result).
     std::function<int()> showExtensionManager;
-    std::function<void()> showAbout;
 
     // The windows a page that finishes loading brings to the front again while they are up.
     QPointer<QWidget> mediaPlayer;

@@ -15,20 +15,16 @@
 #include "platform/EventLoop.h"
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
+#include "platform/WaitedHttpGet.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPainter>
 #include <QPointer>
 #include <QScopedPointer>
@@ -49,14 +45,6 @@ const QString SAVE_TITLE = QStringLiteral("Save Text File");
 const QString SAVE_FILTER = QStringLiteral("Text File (*.txt)");
 const QString EXPORT_NAME = QStringLiteral("AdBlockURLs.txt");
 
-// The online update neither sends nor keeps cookies.
-class NoCookieJar final : public QNetworkCookieJar
-{
-public:
-    using QNetworkCookieJar::QNetworkCookieJar;
-    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
-    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
-};
 
 QIcon magnifierIcon()
 {
@@ -93,8 +81,7 @@ TfrmAdBlocker::TfrmAdBlocker(QWidget *parent)
     setFixedSize(575, 600);
     buildControls();
 
-    m_http = new QNetworkAccessManager(this);
-    m_http->setCookieJar(new NoCookieJar(m_http));
+    m_http = newCookielessHttpClient(this);
 }
 
 TfrmAdBlocker::~TfrmAdBlocker()
@@ -366,57 +353,31 @@ void TfrmAdBlocker::updateUrlList()
 {
     const int before = lstURLs->count();
 
-    QNetworkRequest request{QUrl(MakerSite::onlineBlockList())};
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
-    if (TWVBrowser *browser = activeBrowser())
-        request.setHeader(QNetworkRequest::UserAgentHeader, browser->UserAgent());
-    m_http->setTransferTimeout(updateTransferTimeoutMs);
-
+    TWVBrowser *browser = activeBrowser();
     QPointer<TfrmAdBlocker> self(this);
-    QPointer<QNetworkReply> reply = m_http->get(request);
+    const WaitedHttpAnswer answer =
+        waitedHttpGet(*m_http, QUrl(MakerSite::onlineBlockList()), browser ? browser->UserAgent() : QString(),
+                      kMaxListFileBytes, updateTransferTimeoutMs);
+    if (!self)
+        return;
     // A list is a few megabytes: a server that sends far more is cut off
     // before it fills the memory.
-    bool tooLarge = false;
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [&tooLarge, reply](qint64 received, qint64 total) {
-                if (received > kMaxListFileBytes || total > kMaxListFileBytes) {
-                    tooLarge = true;
-                    reply->abort();
-                }
-            });
-
-    // The window waits for the answer as a whole; timers and network events
-    // go on, the user's input does not.
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(reply, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    QGuiApplication::restoreOverrideCursor();
-    if (!self || !reply)
-        return;
-    reply->disconnect();
-    const QScopedPointer<QNetworkReply, QScopedPointerDeleteLater> done(reply.data());
-
-    if (tooLarge) {
+    if (answer.tooLarge) {
         showMessage(QStringLiteral("The list is larger than %1 MB.")
                         .arg(kMaxListFileBytes / (1024 * 1024)),
                     MessageKind::Error, this);
         return;
     }
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const bool answered = status.isValid();
-    if (!answered || (status.toInt() == 200 && reply->error() != QNetworkReply::NoError)) {
+    if (!answer.answered || (answer.status == 200 && !answer.complete)) {
         showMessage(UPDATE_FAILED, MessageKind::Information, this);
         return;
     }
-    if (status.toInt() != 200)
+    if (answer.status != 200)
         return;
 
     QStringList entries;
     QString error;
-    if (!parseListData(reply->readAll(), entries, error)) {
+    if (!parseListData(answer.body, entries, error)) {
         showMessage(error, MessageKind::Error, this);
         return;
     }

@@ -7,6 +7,7 @@
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 TWVLoader *GlobalWebView2Loader = nullptr;
 
@@ -94,4 +95,9 @@ void TWVLoader::completeStart()
     if (OnEnvironmentCreated)
         OnEnvironmentCreated();
     Q_EMIT environmentCreated();
+}
+
+QString TWVLoader::AvailableBrowserVersion()
+{
+    return QString::fromLatin1(qWebEngineChromiumVersion());
 }

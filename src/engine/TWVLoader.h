@@ -32,6 +32,8 @@ public:
     bool Initialized() const { return m_initialized; }
     bool InitializationError() const { return m_initializationError; }
     QString ErrorMessage() const { return m_errorMessage; }
+    // The version of the engine's Chromium, for example "102.0.5005.177".
+    static QString AvailableBrowserVersion();
 
     // Valid once Initialized() is true.
     QWebEngineProfile *profile() const { return m_profile; }

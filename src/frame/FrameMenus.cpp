@@ -327,8 +327,8 @@ void TFrameChild::Extensions1Click()
 
 void TFrameChild::About1Click()
 {
-    if (toolWindows().showAbout)
-        toolWindows().showAbout();
+    if (frmParent)
+        frmParent->AboutTarvoloBrowser1Click();
 }
 
 void TFrameChild::DeveloperTools1Click()

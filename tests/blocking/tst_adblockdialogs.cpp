@@ -506,7 +506,9 @@ private Q_SLOTS:
         r.stall = true;
         r.chunkSize = 1024;
         fx->server.route("/AdBlockURLs.txt", r);
-        dlg->updateTransferTimeoutMs = 500;
+        // The size is known from the first piece on; the time limit only has to
+        // end the silent case, and must not beat the size check on a busy machine.
+        dlg->updateTransferTimeoutMs = oversize ? 10000 : 500;
 
         dlg->updateUrlList();
 

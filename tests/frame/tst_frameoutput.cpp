@@ -42,6 +42,16 @@ bool onlyCrLf(const QByteArray &bytes)
     return bytes.contains("\r\n");
 }
 
+// Some dark pixels where the page's first lines are.
+bool showsText(const QImage &image)
+{
+    for (int y = 0; y < qMin(60, image.height()); ++y)
+        for (int x = 0; x < qMin(200, image.width()); ++x)
+            if (image.pixelColor(x, y).lightness() < 128)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestFrameOutput : public QObject
@@ -120,6 +130,8 @@ private Q_SLOTS:
         QVERIFY(tab);
         TFrameChild *frame = tab->FBrowserFrame;
         const QString path = outPath("shot.png");
+        // The user sees the page before taking its picture.
+        QTRY_VERIFY_WITH_TIMEOUT(showsText(tab->FBrowser->view()->grab().toImage()), 10000);
         fx->prompts.saveFileAnswers << path;
         frame->btnScreenshot->click();
 
@@ -135,6 +147,9 @@ private Q_SLOTS:
         QImage shot;
         QVERIFY(shot.loadFromData(readBytes(path), "PNG"));
         QCOMPARE(shot.size(), tab->FBrowser->view()->size() * tab->FBrowser->view()->devicePixelRatio());
+        // The page is white behind its dark text.
+        QCOMPARE(shot.pixelColor(shot.width() - 5, shot.height() - 5), QColor(Qt::white));
+        QVERIFY(showsText(shot));
         QVERIFY(fx->prompts.messages.isEmpty());
     }
 

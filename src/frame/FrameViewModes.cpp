@@ -52,6 +52,14 @@ void paintBlack(QWidget *window)
     window->setPalette(pal);
 }
 
+// The whole of the monitor the window is on (or mostly on).
+void fillNearestMonitor(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    if (QScreen *monitor = window->screen())
+        window->setGeometry(monitor->geometry());
+}
+
 void showMainMenu(TfrmParent *window, bool on)
 {
     window->menuBar()->setVisible(on);
@@ -93,13 +101,10 @@ void TFrameChild::setFullScreenMode()
         pageFullScreenPlacement = {frmParent->windowState(), frmParent->geometry()};
         setSizeableBorder(frmParent, false);
         paintBlack(frmParent);
-        QScreen *monitor = frmParent->screen();
         dispatchPendingMessages();
         if (!alive())
             return;
-        frmParent->setWindowState(frmParent->windowState() & ~Qt::WindowMaximized);
-        if (monitor)
-            frmParent->setGeometry(monitor->geometry());
+        fillNearestMonitor(frmParent);
         dispatchPendingMessages();
         if (!alive())
             return;
@@ -151,9 +156,7 @@ void TFrameChild::setF10FullScreenMode()
         f10Placement = {frmParent->windowState(), frmParent->geometry()};
         setSizeableBorder(frmParent, false);
         paintBlack(frmParent);
-        frmParent->setWindowState(frmParent->windowState() & ~Qt::WindowMaximized);
-        if (QScreen *monitor = frmParent->screen())
-            frmParent->setGeometry(monitor->geometry());
+        fillNearestMonitor(frmParent);
         f10FullScreenMode = true;
     } else {
         frmParent->FHideToolbar = false;

@@ -333,6 +333,24 @@ private Q_SLOTS:
         QVERIFY(settingsFile().isEmpty());
     }
 
+    void leavingFullScreenInBigScreenModeGivesABorder()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        TFrameChild *frame = tab->FBrowserFrame;
+        w->FMenuToolbar = false;
+        frame->BigScreen1Click();
+        QVERIFY(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        frame->setFullScreenMode();
+        QVERIFY(frame->fullScreenMode);
+        frame->setFullScreenMode();
+        QVERIFY(!frame->fullScreenMode);
+        QVERIFY(w->FGoBigScreen);
+        QVERIFY(!w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(w->menuBar()->isHidden());
+    }
+
     void f11AsksThePageAndF11WithCtrlDoesNothing()
     {
         TBrowserTab *tab = openTab();
@@ -505,6 +523,11 @@ private Q_SLOTS:
         TfrmParent *w = fx->window();
         TFrameChild *frame = tab->FBrowserFrame;
         QVERIFY(pageWidget(tab));
+        // The page has the keyboard focus, where the user's typing goes.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        tab->FBrowser->view()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), pageWidget(tab));
 
         // Ctrl+Alt+T hides and shows this tab's tool bar and is not written.
         pressAndRelease(tab, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);

@@ -567,6 +567,15 @@ private Q_SLOTS:
         sendKey(second, QEvent::KeyPress, Qt::Key_W, Qt::ControlModifier);
         QTRY_COMPARE(w->tabCount(), 1);
 
+        // Ctrl+J and Ctrl+H open the downloads and the history page in new tabs.
+        w->FPrivateMode = false;
+        pressAndRelease(tab, Qt::Key_J, Qt::ControlModifier);
+        QVERIFY(fx->waitForTabs(2));
+        QTRY_COMPARE(w->tabAt(1)->FBrowser->Source(), QString("edge://downloads/all"));
+        pressAndRelease(tab, Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(fx->waitForTabs(3));
+        QTRY_COMPARE(w->tabAt(2)->FBrowser->Source(), QString("edge://history/all"));
+
         // Ctrl+Alt+N starts a second copy with the address.
         BrowserFixture::launches.clear();
         pressAndRelease(tab, Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);

@@ -12,6 +12,7 @@
 #include "support/FileBytes.h"
 #include "support/TestApp.h"
 
+#include <QAction>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(tab);
         const QString path = writable ? outPath("page.pdf") : outPath("missing/page.pdf");
         fx->prompts.saveFileAnswers << path;
-        tab->FBrowserFrame->PrinttoPDF1Click();
+        tab->FBrowserFrame->commandAction("PrinttoPDF1")->trigger(); // Tools menu
         const ScriptedPrompter::Dialog &d = fx->prompts.dialogs.first();
         QVERIFY(QRegularExpression("^Tarvolo PDF-\\d{8}-\\d{6}\\.pdf$")
                     .match(QFileInfo(d.path).fileName()).hasMatch());
@@ -232,7 +233,7 @@ private Q_SLOTS:
         const QString path = outPath("printed.pdf");
         fx->prompts.printAnswers << path;
         QSignalSpy printed(tab->FBrowser, &TWVBrowser::PrintCompleted);
-        tab->FBrowserFrame->Print1Click();
+        tab->FBrowserFrame->commandAction("Print1")->trigger(); // Tools menu
         QCOMPARE(fx->prompts.dialogs.last().kind, ScriptedPrompter::DialogKind::Print);
         QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, 30000);
         QVERIFY(printed.first().first().toBool());
@@ -266,7 +267,7 @@ private Q_SLOTS:
         if (!filter.isEmpty())
             fx->prompts.saveFilterAnswers << filter;
         QSignalSpy finished(tab->FBrowserFrame, &TFrameChild::saveFileFinished);
-        tab->FBrowserFrame->SaveToFile1Click();
+        tab->FBrowserFrame->commandAction("SaveToFile1")->trigger(); // Tools menu
 
         const ScriptedPrompter::Dialog &d = fx->prompts.dialogs.first();
         QVERIFY(QRegularExpression("^Tarvolo HTML-\\d{8}-\\d{6}\\.html$")
@@ -425,15 +426,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("key");
         QTest::addColumn<QStringList>("messages"); // after switching on, then off
-        QTest::newRow("Main Menu") << "MenuToolbar1Click" << QByteArray("MenuToolbar") << QStringList();
-        QTest::newRow("Toolbar Hints") << "ToolbarHints1Click" << QByteArray("ToolbarHints") << QStringList();
-        QTest::newRow("Dark Mode") << "DarkMode1Click" << QByteArray("DarkMode") << QStringList();
+        QTest::newRow("Main Menu") << "MenuToolbar1" << QByteArray("MenuToolbar") << QStringList();
+        QTest::newRow("Toolbar Hints") << "ToolbarHints1" << QByteArray("ToolbarHints") << QStringList();
+        QTest::newRow("Dark Mode") << "DarkMode1" << QByteArray("DarkMode") << QStringList();
         QTest::newRow("View Link Statusbar")
-            << "ViewLinkStatusbar1Click" << QByteArray("BrowserStatusBar")
+            << "ViewLinkStatusbar1" << QByteArray("BrowserStatusBar")
             << QStringList{"Browser Link Statusbar will be Active on New Tabs from now on.",
                            "Browser Link Statusbar will be InActive on New Tabs from now on."};
         QTest::newRow("Private Mode")
-            << "PrivateMode1Click" << QByteArray("PrivateMode")
+            << "PrivateMode1" << QByteArray("PrivateMode")
             << QStringList{"Private Mode will be Active on New Tabs from now on.",
                            "Private Mode will be InActive on New Tabs from now on."};
     }
@@ -448,19 +449,14 @@ private Q_SLOTS:
         TFrameChild *frame = tab->FBrowserFrame;
         // Start from off, so the first use switches on.
         w->FMenuToolbar = w->FToolbarHints = w->FDarkMode = w->FBrowserStatusBar = w->FPrivateMode = false;
-        const QHash<QString, std::function<void()>> commands{
-            {"MenuToolbar1Click", [frame] { frame->MenuToolbar1Click(); }},
-            {"ToolbarHints1Click", [frame] { frame->ToolbarHints1Click(); }},
-            {"DarkMode1Click", [frame] { frame->DarkMode1Click(); }},
-            {"ViewLinkStatusbar1Click", [frame] { frame->ViewLinkStatusbar1Click(); }},
-            {"PrivateMode1Click", [frame] { frame->PrivateMode1Click(); }},
-        };
+        QAction *item = frame->commandAction(command); // in the Settings menu
+        QVERIFY(item);
         const QByteArray section = "[Environment Settings]";
-        commands[command]();
+        item->trigger();
         QByteArray file = settingsFile();
         QCOMPARE(file.count(key + "="), 1);
         QVERIFY(file.contains(section + "\n" + key + "=1") || file.contains(section + "\r\n" + key + "=1"));
-        commands[command]();
+        item->trigger();
         file = settingsFile();
         QCOMPARE(file.count(key + "="), 1);
         QVERIFY(file.contains(key + "=0"));
@@ -502,17 +498,22 @@ private Q_SLOTS:
         TBrowserTab *tab = openTab();
         QVERIFY(tab);
         TFrameChild *frame = tab->FBrowserFrame;
+        // The Tools menu's Zoom submenu.
+        QAction *increment = frame->commandAction("IncrementZoom1");
+        QAction *decrement = frame->commandAction("DecrementZoom1");
+        QAction *reset = frame->commandAction("ResetZoom1");
+        QVERIFY(increment && decrement && reset);
         fx->window()->FZoom = 125;
-        frame->IncrementZoom1Click();
+        increment->trigger();
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 150);
-        frame->IncrementZoom1Click();
+        increment->trigger();
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 150);
-        frame->DecrementZoom1Click();
+        decrement->trigger();
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 110);
-        frame->NormalZoom1Click();
+        reset->trigger();
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 100);
         fx->window()->FZoom = 700; // out of range: one step from the view's zoom
-        frame->DecrementZoom1Click();
+        decrement->trigger();
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 90);
     }
 

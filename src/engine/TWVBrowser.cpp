@@ -5,10 +5,13 @@
 #include "engine/WebMessageBridge.h"
 
 #include <QBuffer>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QIcon>
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -139,6 +142,11 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     connect(page, &QWebEnginePage::titleChanged, this, &TWVBrowser::DocumentTitleChanged);
     connect(page, &QWebEnginePage::linkHovered, this, &TWVBrowser::onLinkHovered);
     connect(page, &QWebEnginePage::iconChanged, this, &TWVBrowser::FaviconChanged);
+    connect(page, &QWebEnginePage::fullScreenRequested, this,
+            [this](QWebEngineFullScreenRequest request) {
+                request.accept();
+                Q_EMIT ContainsFullScreenElementChanged(request.toggleOn());
+            });
     QPointer<TWVBrowser> messagesTo(this);
     m_messages = WebMessageBridge::install(page, [messagesTo](const QString &json) {
         if (messagesTo)
@@ -146,6 +154,7 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     });
 
     m_view = view;
+    connectOutputEvents();
     // The view's focus goes to an inner widget the engine creates later;
     // any focus arriving inside the view counts.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
@@ -299,6 +308,7 @@ void TWVBrowser::EnableScriptsAndDialogs()
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     // Pages may not write the user's clipboard behind their back.
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
 }
 
 void TWVBrowser::SetMuted(bool muted)

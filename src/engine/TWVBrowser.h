@@ -5,10 +5,15 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 #include "engine/WebResourceRequest.h"
 
+class QIODevice;
 class QLabel;
+class QPrinter;
+class QTemporaryDir;
+class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -78,6 +83,27 @@ public:
     void AddWebResourceRequestedFilter(const QString &uriPattern, WebResourceContext context);
     std::function<void(WebResourceRequest &)> OnWebResourceRequested;
 
+    // Snapshot: writes the visible area as PNG into `stream` (not owned) a
+    // little later; CapturePreviewCompleted names the capture by the number
+    // returned here. A stream that is gone or closed by then fails.
+    qint64 CapturePreview(QIODevice *stream);
+
+    // The settings Print and PrintToPdf use.
+    struct PrintSettingsRecord
+    {
+        QString HeaderTitle;
+        bool ShouldPrintHeaderAndFooter = false;
+    } PrintSettings;
+    // Prints on `printer` (taken over); a print still running keeps going and
+    // the new one fails at once. PrintCompleted reports the end.
+    void Print(std::unique_ptr<QPrinter> printer);
+    void PrintToPdf(const QString &path);
+
+    // The page's content; each answers with its completion signal.
+    void RetrieveHTML();
+    void RetrieveText();
+    void RetrieveMHTML();
+
 Q_SIGNALS:
     void AfterCreated();
     void InitializationError(const QString &message);
@@ -92,8 +118,28 @@ Q_SIGNALS:
     void FaviconChanged();
     void GetFaviconCompleted(bool ok, const QByteArray &png);
     void GotFocus();
+    void CapturePreviewCompleted(qint64 captureId, bool success);
+    void PrintCompleted(bool success);
+    void PrintToPdfCompleted(bool success);
+    void RetrieveHTMLCompleted(bool success, const QString &html);
+    void RetrieveTextCompleted(bool success, const QString &text);
+    void RetrieveMHTMLCompleted(bool success, const QString &mhtml);
+    // The page entered (true) or left (false) full screen; already granted.
+    void ContainsFullScreenElementChanged(bool fullScreen);
+    // A key event in the view that the browser may turn into a command. The
+    // event goes on to the page all the same.
+    void AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
+                               bool repeat, bool characterKey, bool f10Down, bool f11Down);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void connectOutputEvents();
+    void watchKeysOf(QObject *widget);
+    void onSavePageDownload(QWebEngineDownloadRequest *download);
+    void finishMHTML(bool success);
+
     void createView(QPointer<TWVWindowParent> host);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLinkHovered(const QString &url);
@@ -109,4 +155,11 @@ private:
     bool m_passwordAutosave = true;
     bool m_offline = false;
     bool m_creationRequested = false;
+
+    qint64 m_lastCaptureId = 0;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QTemporaryDir> m_mhtmlDir; // while an MHTML snapshot is being made
+    QString m_mhtmlPath;
+    bool m_f10Down = false;
+    bool m_f11Down = false;
 };

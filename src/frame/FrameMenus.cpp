@@ -81,10 +81,10 @@ void TFrameChild::buildCommandMenus()
     popTools = newMenu("popTools", this);
     for (const MenuRow &row : {
              MenuRow{"OpenFile1", "Open File...", "Ctrl+O", 3, &TFrameChild::OpenFile1Click},
-             MenuRow{"SaveToFile1", "Save To File...", "Ctrl+S", 5, nullptr},
+             MenuRow{"SaveToFile1", "Save To File...", "Ctrl+S", 5, &TFrameChild::SaveToFile1Click},
              SEPARATOR,
-             MenuRow{"Print1", "Print...", "Ctrl+P", 4, nullptr},
-             MenuRow{"PrinttoPDF1", "Print to PDF...", "Ctrl+Alt+P", 8, nullptr},
+             MenuRow{"Print1", "Print...", "Ctrl+P", 4, &TFrameChild::Print1Click},
+             MenuRow{"PrinttoPDF1", "Print to PDF...", "Ctrl+Alt+P", 8, &TFrameChild::PrinttoPDF1Click},
              SEPARATOR,
          })
         addRow(popTools, row, this, pics);
@@ -92,10 +92,12 @@ void TFrameChild::buildCommandMenus()
     Zoom1->menuAction()->setObjectName(QStringLiteral("Zoom1"));
     Zoom1->menuAction()->setProperty("imageIndex", 10);
     for (const MenuRow &row : {
-             MenuRow{"ResetZoom1", "Reset Zoom     Ctrl + 0", nullptr, 13, nullptr},
+             MenuRow{"ResetZoom1", "Reset Zoom     Ctrl + 0", nullptr, 13, &TFrameChild::NormalZoom1Click},
              SEPARATOR,
-             MenuRow{"IncrementZoom1", "Increment Zoom     Ctrl + +", nullptr, 11, nullptr},
-             MenuRow{"DecrementZoom1", "Decrement Zoom    Ctrl + -", nullptr, 12, nullptr},
+             MenuRow{"IncrementZoom1", "Increment Zoom     Ctrl + +", nullptr, 11,
+                     &TFrameChild::IncrementZoom1Click},
+             MenuRow{"DecrementZoom1", "Decrement Zoom    Ctrl + -", nullptr, 12,
+                     &TFrameChild::DecrementZoom1Click},
          })
         addRow(Zoom1, row, this, pics);
     for (const MenuRow &row : {
@@ -123,15 +125,16 @@ void TFrameChild::buildCommandMenus()
     VisualSetting1->menuAction()->setObjectName(QStringLiteral("VisualSetting1"));
     VisualSetting1->menuAction()->setProperty("imageIndex", 41);
     for (const MenuRow &row : {
-             MenuRow{"DarkMode1", "Dark Mode", "Ctrl+D", 43, nullptr, true},
+             MenuRow{"DarkMode1", "Dark Mode", "Ctrl+D", 43, &TFrameChild::DarkMode1Click, true},
              MenuRow{"BlockImages1", "Block Images", nullptr, 30, &TFrameChild::BlockImages1Click, true},
-             MenuRow{"PrivateMode1", "Private Mode", "Ctrl+M", 26, nullptr, true},
+             MenuRow{"PrivateMode1", "Private Mode", "Ctrl+M", 26, &TFrameChild::PrivateMode1Click, true},
              SEPARATOR,
-             MenuRow{"BigScreen1", "Go Big Screen", "Ctrl+Alt+B", 28, nullptr, true},
-             MenuRow{"MenuToolbar1", "Main Menu", nullptr, 29, nullptr, true},
-             MenuRow{"HideToolbar1", "Hide Toolbar", "Ctrl+Alt+T", 46, nullptr, true},
-             MenuRow{"ToolbarHints1", "Toolbar Hints", nullptr, 40, nullptr, true},
-             MenuRow{"ViewLinkStatusbar1", "View Link Statusbar", nullptr, 42, nullptr, true},
+             MenuRow{"BigScreen1", "Go Big Screen", "Ctrl+Alt+B", 28, &TFrameChild::BigScreen1Click, true},
+             MenuRow{"MenuToolbar1", "Main Menu", nullptr, 29, &TFrameChild::MenuToolbar1Click, true},
+             MenuRow{"HideToolbar1", "Hide Toolbar", "Ctrl+Alt+T", 46, &TFrameChild::HideToolbar1Click, true},
+             MenuRow{"ToolbarHints1", "Toolbar Hints", nullptr, 40, &TFrameChild::ToolbarHints1Click, true},
+             MenuRow{"ViewLinkStatusbar1", "View Link Statusbar", nullptr, 42,
+                     &TFrameChild::ViewLinkStatusbar1Click, true},
          })
         addRow(VisualSetting1, row, this, pics);
     for (const MenuRow &row : {

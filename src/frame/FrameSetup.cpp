@@ -24,6 +24,7 @@ void TFrameChild::connectBrowserEvents()
     connect(WVBrowser1, &TWVBrowser::GotFocus, this, &TFrameChild::WVBrowser1GotFocus);
     connect(WVWindowParent1, &TWVWindowParent::resized, this, &TFrameChild::WVWindowParent1Resize);
     connectNavigationEvents();
+    connectOutputAndKeyEvents();
 }
 
 void TFrameChild::CreateAllHandles()
@@ -134,6 +135,8 @@ void TFrameChild::WVBrowser1AfterCreated()
     setAdBlockButton();
     applyToolbarHints(frmParent->FToolbarHints);
     addResourceFilters();
+    WVBrowser1->PrintSettings.HeaderTitle = QStringLiteral("Tarvolo");
+    WVBrowser1->PrintSettings.ShouldPrintHeaderAndFooter = true;
 
     edtAddress->setText(frmParent->navigateURL);
     dispatchPendingMessages();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "frame/SaveDialog.h"
+
+#include <QFile>
 #include <QFrame>
 #include <QIcon>
 #include <QList>
@@ -187,11 +190,48 @@ public:
     void showDialogOverInterlude(const std::function<bool()> &runDialog);
     void Timer2Timer();
 
+    // Snapshots, printing and saving pages.
+    TSaveDialog SaveDialog1;
+    QFile *snapshotFile() const { return FFileStream.get(); }
+    void btnScreenshotClick();
+    void Print1Click();
+    void PrinttoPDF1Click();
+    void SaveToFile1Click();
+    void saveFile();
+    // Writes the text line by line with CR LF ends, as UTF-8; a failed write
+    // is shown to the user.
+    void SaveAsTextFile(const QString &fileName, const QString &contents);
+
+    // View modes and zoom.
+    void setFullScreenMode();
+    void F11FullScreenMode();
+    void setF10FullScreenMode();
+    void BigScreen1Click();
+    void MenuToolbar1Click();
+    void HideToolbar1Click();
+    void ToolbarHints1Click();
+    void setToolbarHints(bool on);
+    void ViewLinkStatusbar1Click();
+    void DarkMode1Click();
+    void PrivateMode1Click();
+    void NormalZoom1Click();
+    void IncrementZoom1Click();
+    void DecrementZoom1Click();
+
+    // Commands of pop-ups and downloads that the keys reach.
+    void btnRequestNewWindowClick();
+    void NewTarvolo1Click();
+    void DownloadSettings1Click();
+
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).
     void setupFinished();
     // After the navigation-end steps have run (used by tests and the benchmark).
     void navigationEndHandled(bool success);
+    // After a key event of the view has been handled (used by tests).
+    void acceleratorKeyHandled();
+    // After a page's content has been written (or not) by Save To File (used by tests).
+    void saveFileFinished(bool written);
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -223,6 +263,18 @@ private:
     void WVBrowser1GetFaviconCompleted(bool ok, const QByteArray &png);
     void WVBrowser1StatusBarTextChanged(const QString &text);
     void recordVisit();
+
+    void connectOutputAndKeyEvents();
+    void WVBrowser1CapturePreviewCompleted(qint64 captureId, bool success);
+    void WVBrowser1PrintToPdfCompleted(bool success);
+    void WVBrowser1RetrieveHTMLCompleted(bool success, const QString &html);
+    void WVBrowser1RetrieveTextCompleted(bool success, const QString &text);
+    void WVBrowser1RetrieveMHTMLCompleted(bool success, const QString &mhtml);
+    void WVBrowser1ContainsFullScreenElementChanged();
+    void WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
+                                         bool repeat, bool characterKey, bool f10Down,
+                                         bool f11Down);
+    void leaveWindowMode(bool f10Pair);
     void raiseTitle(const QString &caption);
     void raiseFavicon(int index);
 
@@ -236,4 +288,6 @@ private:
     qint64 m_refusedNotShown = 0;
     QStringList m_passedNotShown;
     std::unique_ptr<NewWindowArgs> FArgs;
+    std::unique_ptr<QFile> FFileStream;
+    qint64 m_snapshotCapture = 0; // the capture writing into FFileStream
 };

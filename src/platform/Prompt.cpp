@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 namespace {
 
@@ -57,6 +58,21 @@ public:
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
     }
+    QString saveFileNameAndFilter(QWidget *parent, const QString &caption,
+                                  const QString &proposedPath, const QString &filter,
+                                  OverwritePrompt overwrite, QString *selectedFilter) override
+    {
+        const QFileDialog::Options options = overwrite == OverwritePrompt::DontAsk
+                                                 ? QFileDialog::DontConfirmOverwrite
+                                                 : QFileDialog::Options();
+        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, selectedFilter,
+                                            options);
+    }
+    bool printerSetup(QWidget *parent, QPrinter *printer) override
+    {
+        QPrintDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 Prompter *&installed()
@@ -66,6 +82,19 @@ Prompter *&installed()
 }
 
 } // namespace
+
+QString Prompter::saveFileNameAndFilter(QWidget *parent, const QString &caption,
+                                        const QString &proposedPath, const QString &filter,
+                                        OverwritePrompt overwrite, QString *)
+{
+    // A prompter that cannot tell the filter leaves the preselected one.
+    return saveFileName(parent, caption, proposedPath, filter, overwrite);
+}
+
+bool Prompter::printerSetup(QWidget *, QPrinter *)
+{
+    return false;
+}
 
 Prompter &prompter()
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QWidget;
 
 // The one seam through which the browser asks the user something or tells
@@ -27,6 +28,15 @@ public:
                                  OverwritePrompt overwrite = OverwritePrompt::Ask) = 0;
     virtual QString existingDirectory(QWidget *parent, const QString &caption,
                                       const QString &dir) = 0;
+    // A save dialog that also reports the filter the user left selected:
+    // `selectedFilter` goes in as the filter to preselect (one entry of
+    // `filter`) and comes back as the chosen one. Empty result = cancelled.
+    virtual QString saveFileNameAndFilter(QWidget *parent, const QString &caption,
+                                          const QString &proposedPath, const QString &filter,
+                                          OverwritePrompt overwrite, QString *selectedFilter);
+    // The print dialog: lets the user pick the printer and its settings.
+    // False = cancelled.
+    virtual bool printerSetup(QWidget *parent, QPrinter *printer);
 };
 
 Prompter &prompter();

@@ -1,5 +1,7 @@
 #include "support/ScriptedPrompter.h"
 
+#include <QPrinter>
+
 ScriptedPrompter::ScriptedPrompter()
 {
     setPrompter(this);
@@ -46,4 +48,26 @@ QString ScriptedPrompter::existingDirectory(QWidget *, const QString &caption, c
 {
     dialogs.append({DialogKind::Directory, caption, dir, QString()});
     return directoryAnswers.isEmpty() ? QString() : directoryAnswers.dequeue();
+}
+
+QString ScriptedPrompter::saveFileNameAndFilter(QWidget *, const QString &caption,
+                                                const QString &proposedPath, const QString &filter,
+                                                OverwritePrompt overwrite, QString *selectedFilter)
+{
+    dialogs.append({DialogKind::SaveFile, caption, proposedPath, filter, overwrite,
+                    selectedFilter ? *selectedFilter : QString()});
+    if (selectedFilter && !saveFilterAnswers.isEmpty())
+        *selectedFilter = saveFilterAnswers.dequeue();
+    return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
+}
+
+bool ScriptedPrompter::printerSetup(QWidget *, QPrinter *printer)
+{
+    dialogs.append({DialogKind::Print, QString(), QString(), QString()});
+    const QString pdf = printAnswers.isEmpty() ? QString() : printAnswers.dequeue();
+    if (pdf.isEmpty())
+        return false;
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    return true;
 }

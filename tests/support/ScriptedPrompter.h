@@ -19,7 +19,7 @@ public:
         QString title;
         QString text;
     };
-    enum class DialogKind { OpenFile, SaveFile, Directory };
+    enum class DialogKind { OpenFile, SaveFile, Directory, Print };
     struct Dialog
     {
         DialogKind kind;
@@ -27,6 +27,7 @@ public:
         QString path;   // the proposed file or starting folder
         QString filter; // empty for folder pickers
         OverwritePrompt overwrite = OverwritePrompt::Ask; // save dialogs only
+        QString selectedFilter; // the filter preselected when the dialog opened
     };
 
     ScriptedPrompter();
@@ -43,6 +44,12 @@ public:
     QQueue<QString> openFileAnswers;
     QQueue<QString> saveFileAnswers;
     QQueue<QString> directoryAnswers;
+    // Filters the user picks in saveFileNameAndFilter, in order; an empty
+    // queue leaves the preselected filter.
+    QQueue<QString> saveFilterAnswers;
+    // Print dialog: the PDF file the chosen "printer" writes to; an empty
+    // string or an empty queue cancels.
+    QQueue<QString> printAnswers;
 
     QList<Shown> messages;
     QList<Dialog> dialogs;
@@ -57,4 +64,8 @@ public:
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                          const QString &filter, OverwritePrompt overwrite) override;
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    QString saveFileNameAndFilter(QWidget *parent, const QString &caption,
+                                  const QString &proposedPath, const QString &filter,
+                                  OverwritePrompt overwrite, QString *selectedFilter) override;
+    bool printerSetup(QWidget *parent, QPrinter *printer) override;
 };

@@ -1,0 +1,223 @@
+// What the view puts out for the user: snapshots, printing, the page's
+// content, and the key events and full-screen requests the frame reacts to.
+#include "engine/TWVBrowser.h"
+
+#include <QChildEvent>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPixmap>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+void TWVBrowser::connectOutputEvents()
+{
+    connect(m_view, &QWebEngineView::printFinished, this, [this](bool success) {
+        // The printer must live until the engine is done with it.
+        std::unique_ptr<QPrinter> done = std::move(m_printer);
+        Q_EMIT PrintCompleted(success);
+    });
+    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
+            [this](const QString &, bool success) { Q_EMIT PrintToPdfCompleted(success); });
+    // All views of a profile hear of every download; each takes only the
+    // snapshot of its own page that it asked for.
+    connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
+            [this](QWebEngineDownloadRequest *download) {
+                if (download->isSavePageDownload() && download->page() == page()
+                    && !m_mhtmlPath.isEmpty())
+                    onSavePageDownload(download);
+            });
+    // The page's keys go to an inner widget the engine creates (and may
+    // replace); every child of the view is watched and the focus proxy's
+    // keys count.
+    m_view->installEventFilter(this);
+    for (QObject *child : m_view->children())
+        watchKeysOf(child);
+}
+
+void TWVBrowser::watchKeysOf(QObject *child)
+{
+    if (child && child->isWidgetType())
+        child->installEventFilter(this);
+}
+
+bool TWVBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_view)
+        return false;
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            watchKeysOf(static_cast<QChildEvent *>(event)->child());
+        return false;
+    }
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        || watched != m_view->focusProxy())
+        return false;
+    const auto *keyEvent = static_cast<QKeyEvent *>(event);
+    const bool released = event->type() == QEvent::KeyRelease;
+    const bool repeat = keyEvent->isAutoRepeat();
+    if (!repeat) {
+        if (keyEvent->key() == Qt::Key_F10)
+            m_f10Down = !released;
+        else if (keyEvent->key() == Qt::Key_F11)
+            m_f11Down = !released;
+    }
+    const QString text = keyEvent->text();
+    const bool characterKey = !text.isEmpty() && text.at(0).isPrint();
+    // The page gets the key first; the browser's command runs after the
+    // event is delivered, since a command may close this very view.
+    QPointer<TWVBrowser> self(this);
+    const int key = keyEvent->key();
+    const Qt::KeyboardModifiers modifiers = keyEvent->modifiers();
+    const bool f10 = m_f10Down, f11 = m_f11Down;
+    QMetaObject::invokeMethod(
+        this,
+        [self, key, modifiers, released, repeat, characterKey, f10, f11] {
+            if (self)
+                Q_EMIT self->AcceleratorKeyPressed(key, modifiers, released, repeat, characterKey,
+                                                   f10, f11);
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+qint64 TWVBrowser::CapturePreview(QIODevice *stream)
+{
+    const qint64 id = ++m_lastCaptureId;
+    QPointer<TWVBrowser> self(this);
+    QPointer<QIODevice> target(stream);
+    auto capture = [self, target, id] {
+        if (!self)
+            return;
+        bool ok = false;
+        if (self->m_view && target && target->isOpen() && target->isWritable()) {
+            const QImage shot = self->m_view->grab().toImage();
+            ok = !shot.isNull() && shot.save(target.data(), "PNG");
+        }
+        Q_EMIT self->CapturePreviewCompleted(id, ok);
+    };
+    if (!page()) {
+        QMetaObject::invokeMethod(this, capture, Qt::QueuedConnection);
+        return id;
+    }
+    // One round trip to the page first, so the picture shows what the page
+    // has rendered by now.
+    page()->runJavaScript(QStringLiteral("0"), [capture](const QVariant &) { capture(); });
+    return id;
+}
+
+void TWVBrowser::Print(std::unique_ptr<QPrinter> printer)
+{
+    if (!m_view || !printer || m_printer) {
+        QPointer<TWVBrowser> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) Q_EMIT self->PrintCompleted(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // The engine prints no header or footer lines of its own; the title names
+    // the print job.
+    printer->setDocName(PrintSettings.HeaderTitle);
+    m_printer = std::move(printer);
+    m_view->print(m_printer.get());
+}
+
+void TWVBrowser::PrintToPdf(const QString &path)
+{
+    if (!page()) {
+        QPointer<TWVBrowser> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) Q_EMIT self->PrintToPdfCompleted(false); },
+            Qt::QueuedConnection);
+        return;
+    }
+    page()->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+}
+
+void TWVBrowser::RetrieveHTML()
+{
+    QPointer<TWVBrowser> self(this);
+    if (!page()) {
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) Q_EMIT self->RetrieveHTMLCompleted(false, {}); },
+            Qt::QueuedConnection);
+        return;
+    }
+    page()->toHtml([self](const QString &html) {
+        if (self)
+            Q_EMIT self->RetrieveHTMLCompleted(true, html);
+    });
+}
+
+void TWVBrowser::RetrieveText()
+{
+    QPointer<TWVBrowser> self(this);
+    if (!page()) {
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) Q_EMIT self->RetrieveTextCompleted(false, {}); },
+            Qt::QueuedConnection);
+        return;
+    }
+    page()->toPlainText([self](const QString &text) {
+        if (self)
+            Q_EMIT self->RetrieveTextCompleted(true, text);
+    });
+}
+
+void TWVBrowser::RetrieveMHTML()
+{
+    auto dir = std::make_unique<QTemporaryDir>();
+    if (!page() || !m_mhtmlPath.isEmpty() || !dir->isValid()) {
+        // No page, a snapshot still being made, or nowhere to make one.
+        QPointer<TWVBrowser> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) Q_EMIT self->RetrieveMHTMLCompleted(false, {}); },
+            Qt::QueuedConnection);
+        return;
+    }
+    m_mhtmlDir = std::move(dir);
+    m_mhtmlPath = m_mhtmlDir->filePath(QStringLiteral("page.mhtml"));
+    page()->save(m_mhtmlPath, QWebEngineDownloadRequest::MimeHtmlSaveFormat);
+}
+
+void TWVBrowser::onSavePageDownload(QWebEngineDownloadRequest *download)
+{
+    const QString expected = QDir::cleanPath(m_mhtmlPath);
+    const QString target =
+        QDir::cleanPath(QDir(download->downloadDirectory()).filePath(download->downloadFileName()));
+    if (target != expected)
+        return;
+    QPointer<TWVBrowser> self(this);
+    auto settle = [self, download] {
+        if (!self || !download->isFinished())
+            return;
+        self->finishMHTML(download->state() == QWebEngineDownloadRequest::DownloadCompleted);
+    };
+    connect(download, &QWebEngineDownloadRequest::isFinishedChanged, this, settle);
+    if (download->state() == QWebEngineDownloadRequest::DownloadRequested)
+        download->accept();
+    settle();
+}
+
+void TWVBrowser::finishMHTML(bool success)
+{
+    if (m_mhtmlPath.isEmpty())
+        return;
+    QString mhtml;
+    if (success) {
+        QFile file(m_mhtmlPath);
+        success = file.open(QIODevice::ReadOnly);
+        if (success)
+            mhtml = QString::fromUtf8(file.readAll());
+    }
+    m_mhtmlPath.clear();
+    m_mhtmlDir.reset();
+    Q_EMIT RetrieveMHTMLCompleted(success, mhtml);
+}

@@ -1,0 +1,58 @@
+#include "frame/AcceleratorKeys.h"
+
+#include <Qt>
+
+namespace AcceleratorKeys {
+
+namespace {
+
+Action ctrlAltAction(int key)
+{
+    switch (key) {
+    case Qt::Key_B: return Action::GoBigScreen;
+    case Qt::Key_N: return Action::NewTarvolo;
+    case Qt::Key_P: return Action::PrintToPdf;
+    case Qt::Key_T: return Action::HideToolbar;
+    default: return Action::None;
+    }
+}
+
+Action ctrlAction(int key)
+{
+    switch (key) {
+    case Qt::Key_H: return Action::HistoryPage;
+    case Qt::Key_J: return Action::DownloadsPage;
+    case Qt::Key_O: return Action::OpenFile;
+    case Qt::Key_D: return Action::DarkMode;
+    case Qt::Key_M: return Action::PrivateMode;
+    case Qt::Key_N: return Action::PopupNewWindow;
+    case Qt::Key_T: return Action::NewTab;
+    case Qt::Key_S: return Action::SaveToFile;
+    case Qt::Key_W: return Action::CloseActiveTab;
+    default: return Action::None;
+    }
+}
+
+} // namespace
+
+bool isAcceleratorEvent(const KeyEvent &event)
+{
+    return event.ctrl || event.alt || !event.characterKey;
+}
+
+Action actionFor(const KeyEvent &event)
+{
+    if (!isAcceleratorEvent(event))
+        return Action::None;
+    if (event.ctrl && event.alt && !event.repeat)
+        return event.release ? Action::None : ctrlAltAction(event.key);
+    if (event.ctrl && !event.alt && !event.shift && !event.repeat)
+        return event.release ? Action::None : ctrlAction(event.key);
+    if (event.f11Down && !event.repeat)
+        return Action::PageFullScreen;
+    if (event.f10Down && !event.repeat)
+        return Action::F10FullScreen;
+    return Action::None;
+}
+
+} // namespace AcceleratorKeys

@@ -1,0 +1,389 @@
+// How the whole main window looks: page full screen, F10 mode, big screen,
+// the main menu and the tool bar, tool-bar hints, the link bubble, dark and
+// private mode, and the zoom of this frame's view.
+#include "frame/TFrameChild.h"
+
+#include "app/SettingsRecord.h"
+#include "app/TfrmParent.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVWindowParent.h"
+#include "frame/ZoomSteps.h"
+#include "platform/EventLoop.h"
+#include "platform/IniFile.h"
+#include "platform/Prompt.h"
+
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabBar>
+
+namespace {
+
+// The window's placement before a full-screen mode began. One pair per mode,
+// shared by all frames: leaving a mode restores what was saved last for it,
+// whichever frame entered it.
+struct WindowPlacement
+{
+    Qt::WindowStates state = Qt::WindowNoState;
+    QRect bounds;
+};
+WindowPlacement pageFullScreenPlacement;
+WindowPlacement f10Placement;
+
+const QString FULL_SCREEN_SCRIPT = QStringLiteral(
+    "elem=document.documentElement;if(!document.fullscreenElement){if(elem.requestFullscreen){elem.requestFullscreen()}}else if(document.exitFullscreen){document.exitFullscreen()}");
+
+// Without a border the window is a plain rectangle the browser fills itself.
+void setSizeableBorder(QWidget *window, bool sizeable)
+{
+    if (window->windowFlags().testFlag(Qt::FramelessWindowHint) == !sizeable)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
+    if (visible)
+        window->show(); // changing the flags hides a top-level window
+}
+
+void paintBlack(QWidget *window)
+{
+    window->setAutoFillBackground(true);
+    QPalette pal = window->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    window->setPalette(pal);
+}
+
+// The whole of the monitor the window is on (or mostly on).
+void fillNearestMonitor(QWidget *window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    if (QScreen *monitor = window->screen())
+        window->setGeometry(monitor->geometry());
+}
+
+void showMainMenu(TfrmParent *window, bool on)
+{
+    window->menuBar()->setVisible(on);
+}
+
+void writeEnvironmentKey(QLatin1String key, bool value)
+{
+    IniFile(settingsFilePath()).writeBool(SettingsIni::SECTION_ENVIRONMENT, key, value);
+}
+
+} // namespace
+
+// ---- page full screen and F10 mode ----------------------------------------------------
+
+void TFrameChild::setFullScreenMode()
+{
+    QPointer<TFrameChild> self(this);
+    auto alive = [&self] { return self && frmParent; };
+    if (!frmParent)
+        return;
+    if (!fullScreenMode) {
+        frmParent->tabStrip->hide();
+        frmParent->ShowTabCloseButtonOnHotTab();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        Panel1->hide();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        showMainMenu(frmParent, false);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        pnlAdList->hide();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        pageFullScreenPlacement = {frmParent->windowState(), frmParent->geometry()};
+        setSizeableBorder(frmParent, false);
+        paintBlack(frmParent);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        fillNearestMonitor(frmParent);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        fullScreenMode = true;
+    } else {
+        frmParent->tabStrip->show();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        Panel1->setVisible(!frmParent->FHideToolbar);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        leaveWindowMode(false);
+        if (!alive())
+            return;
+        fullScreenMode = false;
+    }
+    focusBrowser();
+}
+
+void TFrameChild::setF10FullScreenMode()
+{
+    QPointer<TFrameChild> self(this);
+    auto alive = [&self] { return self && frmParent; };
+    if (!frmParent)
+        return;
+    if (!f10FullScreenMode) {
+        frmParent->FHideToolbar = true;
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        frmParent->ShowTabCloseButtonOnHotTab();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        Panel1->hide();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        showMainMenu(frmParent, false);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        pnlAdList->hide();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        f10Placement = {frmParent->windowState(), frmParent->geometry()};
+        setSizeableBorder(frmParent, false);
+        paintBlack(frmParent);
+        fillNearestMonitor(frmParent);
+        f10FullScreenMode = true;
+    } else {
+        frmParent->FHideToolbar = false;
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        Panel1->show();
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+        leaveWindowMode(true);
+        if (!alive())
+            return;
+        f10FullScreenMode = false;
+    }
+    focusBrowser();
+}
+
+// The steps both modes end with: menu, border, side panel and colours back,
+// then the placement saved for the mode.
+void TFrameChild::leaveWindowMode(bool f10Pair)
+{
+    QPointer<TFrameChild> self(this);
+    auto alive = [&self] { return self && frmParent; };
+    if (!frmParent->FGoBigScreen) {
+        showMainMenu(frmParent, true);
+        setSizeableBorder(frmParent, true);
+        dispatchPendingMessages();
+        if (!alive())
+            return;
+    }
+    showMainMenu(frmParent, frmParent->FMenuToolbar);
+    dispatchPendingMessages();
+    if (!alive())
+        return;
+    pnlAdList->setVisible(frmParent->showPanelAdUrls);
+    dispatchPendingMessages();
+    if (!alive())
+        return;
+    frmParent->setDarkMode();
+    dispatchPendingMessages();
+    if (!alive())
+        return;
+    setSizeableBorder(frmParent, true);
+    dispatchPendingMessages();
+    if (!alive())
+        return;
+    const WindowPlacement &saved = f10Pair ? f10Placement : pageFullScreenPlacement;
+    if (saved.state.testFlag(Qt::WindowMaximized)) {
+        frmParent->setWindowState(frmParent->windowState() | Qt::WindowMaximized);
+    } else {
+        frmParent->setWindowState(frmParent->windowState() & ~Qt::WindowMaximized);
+        frmParent->setGeometry(saved.bounds);
+    }
+    dispatchPendingMessages();
+}
+
+void TFrameChild::WVBrowser1ContainsFullScreenElementChanged()
+{
+    QPointer<TFrameChild> self(this);
+    dispatchPendingMessages();
+    if (!self)
+        return;
+    setFullScreenMode();
+    dispatchPendingMessages();
+}
+
+void TFrameChild::F11FullScreenMode()
+{
+    QPointer<TFrameChild> self(this);
+    dispatchPendingMessages();
+    if (!self)
+        return;
+    // The page's answer arrives as its full-screen change, which switches the window.
+    WVBrowser1->ExecuteScript(FULL_SCREEN_SCRIPT, qint64(quintptr(this)));
+    focusBrowser();
+}
+
+// ---- big screen, menu, tool bar and its hints --------------------------------------------
+
+void TFrameChild::BigScreen1Click()
+{
+    if (!frmParent)
+        return;
+    QPointer<TFrameChild> self(this);
+    frmParent->FGoBigScreen = !frmParent->FGoBigScreen;
+    if (frmParent->FGoBigScreen) {
+        showMainMenu(frmParent, false);
+        frmParent->FMenuToolbar = false;
+        dispatchPendingMessages();
+        if (self && frmParent)
+            setSizeableBorder(frmParent, false);
+    } else {
+        if (frmParent->FMenuToolbar)
+            showMainMenu(frmParent, true);
+        dispatchPendingMessages();
+        if (self && frmParent)
+            setSizeableBorder(frmParent, true);
+    }
+}
+
+void TFrameChild::MenuToolbar1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FMenuToolbar = !frmParent->FMenuToolbar;
+    try {
+        writeEnvironmentKey(SettingsIni::KEY_MENU_TOOLBAR, frmParent->FMenuToolbar);
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+        return;
+    }
+    if (frmParent->FGoBigScreen) {
+        frmParent->FGoBigScreen = false;
+        setSizeableBorder(frmParent, true);
+    }
+    if (frmParent->FMenuToolbar) {
+        showMainMenu(frmParent, true);
+        QPointer<TFrameChild> self(this);
+        dispatchPendingMessages();
+        if (self)
+            WVWindowParent1->update();
+    } else {
+        showMainMenu(frmParent, false);
+    }
+}
+
+void TFrameChild::HideToolbar1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FHideToolbar = !frmParent->FHideToolbar;
+    Panel1->setVisible(!frmParent->FHideToolbar);
+    WVWindowParent1->update();
+    focusView();
+}
+
+void TFrameChild::ToolbarHints1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FToolbarHints = !frmParent->FToolbarHints;
+    setToolbarHints(frmParent->FToolbarHints);
+    try {
+        writeEnvironmentKey(SettingsIni::KEY_TOOLBAR_HINTS, frmParent->FToolbarHints);
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+    }
+}
+
+void TFrameChild::setToolbarHints(bool on)
+{
+    try {
+        applyToolbarHints(on);
+    } catch (...) {
+        showMessage(on ? QStringLiteral("Hints will be Active on New Tabs from now on.")
+                       : QStringLiteral("Hints will be Hidden on New Tabs from now on."),
+                    MessageKind::Information, this);
+    }
+}
+
+// ---- link bubble, dark and private mode ---------------------------------------------------
+
+void TFrameChild::ViewLinkStatusbar1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FBrowserStatusBar = !frmParent->FBrowserStatusBar;
+    try {
+        writeEnvironmentKey(SettingsIni::KEY_BROWSER_STATUS_BAR, frmParent->FBrowserStatusBar);
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+        return;
+    }
+    showMessage(frmParent->FBrowserStatusBar
+                    ? QStringLiteral("Browser Link Statusbar will be Active on New Tabs from now on.")
+                    : QStringLiteral("Browser Link Statusbar will be InActive on New Tabs from now on."),
+                MessageKind::Information, this);
+}
+
+void TFrameChild::DarkMode1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FDarkMode = !frmParent->FDarkMode;
+    frmParent->setDarkMode();
+    try {
+        writeEnvironmentKey(SettingsIni::KEY_DARK_MODE, frmParent->FDarkMode);
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+    }
+}
+
+void TFrameChild::PrivateMode1Click()
+{
+    if (!frmParent)
+        return;
+    frmParent->FPrivateMode = !frmParent->FPrivateMode;
+    try {
+        writeEnvironmentKey(SettingsIni::KEY_PRIVATE_MODE, frmParent->FPrivateMode);
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, this);
+        return;
+    }
+    showMessage(frmParent->FPrivateMode
+                    ? QStringLiteral("Private Mode will be Active on New Tabs from now on.")
+                    : QStringLiteral("Private Mode will be InActive on New Tabs from now on."),
+                MessageKind::Information, this);
+}
+
+// ---- zoom --------------------------------------------------------------------------------
+
+void TFrameChild::NormalZoom1Click()
+{
+    WVBrowser1->SetZoomPercent(ZoomSteps::NORMAL_ZOOM);
+}
+
+void TFrameChild::IncrementZoom1Click()
+{
+    if (frmParent)
+        WVBrowser1->SetZoomPercent(qRound(ZoomSteps::zoomCommandTarget(
+            frmParent->FZoom, WVBrowser1->ZoomPercent(), ZoomSteps::Direction::Increment)));
+}
+
+void TFrameChild::DecrementZoom1Click()
+{
+    if (frmParent)
+        WVBrowser1->SetZoomPercent(qRound(ZoomSteps::zoomCommandTarget(
+            frmParent->FZoom, WVBrowser1->ZoomPercent(), ZoomSteps::Direction::Decrement)));
+}

@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "engine/BrowserPagesScheme.h"
+#include "engine/ExtensionStore.h"
 
 #include <QDir>
 #include <QTimer>
@@ -90,6 +91,11 @@ void TWVLoader::completeStart()
         m_privateProfile = new QWebEngineProfile(this); // off the record
         configureProfile(m_privateProfile);
         openHistory();
+        if (AreBrowserExtensionsEnabled) {
+            m_extensions = std::make_unique<ExtensionStore>(QDir(UserDataFolder).filePath(QStringLiteral("Extensions")));
+            m_extensions->attach(m_profile, false);
+            m_extensions->attach(m_privateProfile, true);
+        }
         m_initialized = true;
     }
     if (OnEnvironmentCreated)

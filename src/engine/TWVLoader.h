@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ExtensionStore;
 class QWebEngineProfile;
 class QWebEngineCookieStore;
 
@@ -42,6 +43,8 @@ public:
     // The surfing history in the user-data folder, opened when the
     // environment starts; null while it is closed.
     HistoryStore *history() const { return m_history.get(); }
+    // The installed extensions, when extensions are enabled; null otherwise.
+    ExtensionStore *extensions() const { return m_extensions.get(); }
     void openHistory();
     void closeHistory();
 
@@ -66,6 +69,7 @@ private:
     QString m_errorMessage;
     QString m_failMessage;
     std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<ExtensionStore> m_extensions;
 };
 
 extern TWVLoader *GlobalWebView2Loader;

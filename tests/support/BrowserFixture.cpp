@@ -77,6 +77,7 @@ bool BrowserFixture::startEngine()
     if (!loader) {
         loader = new TWVLoader;
         loader->UserDataFolder = QDir(exeDir.path()).filePath(QStringLiteral("Tarvolo Cache"));
+        loader->AreBrowserExtensionsEnabled = true; // as start-up sets it
         GlobalWebView2Loader = loader;
     }
     loader->StartWebView2();

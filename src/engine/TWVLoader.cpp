@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "engine/BrowserPagesScheme.h"
+#include "engine/TWVDownloads.h"
 
 #include <QDir>
 #include <QTimer>
@@ -18,6 +19,7 @@ bool acceptCookieWithTrackingPrevention(bool thirdParty)
 
 TWVLoader::TWVLoader(QObject *parent)
     : QObject(parent)
+    , m_downloads(new TWVDownloads(&Downloads, this))
 {
 }
 
@@ -55,6 +57,7 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
     installBrowserPagesScheme(profile, pages);
+    m_downloads->watch(profile);
 }
 
 void TWVLoader::openHistory()

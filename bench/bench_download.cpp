@@ -3,7 +3,8 @@
 // main thread while the download runs (a 1 ms timer's longest late arrival).
 // The server sends from a file with sendfile on a thread of its own.
 // Run under Xvfb (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
-// Optional argument: the number of alternating runs (default 3).
+// Optional argument: the number of alternating runs (default 3). The download
+// opens the downloads flyout, as it does for a user; NO_FLYOUT=1 closes it.
 #include "app/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
@@ -26,6 +27,7 @@
 #include <QWebEngineProfile>
 
 #include <arpa/inet.h>
+#include <sys/resource.h>
 #include <atomic>
 #include <cstdio>
 #include <fcntl.h>
@@ -124,6 +126,50 @@ private:
     std::thread m_thread;
 };
 
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The main thread's heartbeat: how late a 1 ms timer fires tells how long
+// the thread was kept from its events, by the browser's work or by the host.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0)
+                m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = -1;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return m_longest / 1e6 - 1.0;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_longest = 0;
+};
+
 bool writeSourceFile(const QString &path)
 {
     QFile f(path);
@@ -138,15 +184,19 @@ bool writeSourceFile(const QString &path)
     return true;
 }
 
+double curlCpu = 0;
+
 double curlSeconds(const QString &url, const QString &target)
 {
     QElapsedTimer t;
     t.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QProcess curl;
     curl.start(QStringLiteral("curl"), {"-s", "-o", target, url});
     if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
         return -1;
     const double s = t.nsecsElapsed() / 1e9;
+    curlCpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
     QFile::remove(target);
     return s;
 }
@@ -155,6 +205,9 @@ struct BrowserRun
 {
     double seconds = -1;
     double longestStallMs = 0;
+    double idleStallMs = 0; // the same measure with nothing to do, just before
+    double cpu = 0;         // CPU seconds of the browser process
+    double mainCpu = 0;     // of its main thread
 };
 
 BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &target)
@@ -167,32 +220,27 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
     auto done = QObject::connect(downloads, &TWVDownloads::downloadEnded, [&](quint32 i) {
         ended = ended || i == id;
     });
-    // The main thread's heartbeat: how late a 1 ms timer fires tells how
-    // long the thread was busy with something else.
-    QElapsedTimer beat;
-    qint64 lastBeat = -1;
-    qint64 longestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    heartbeat.setInterval(1);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = beat.nsecsElapsed();
-        if (lastBeat >= 0)
-            longestGap = qMax(longestGap, now - lastBeat);
-        lastBeat = now;
-    });
+    BrowserRun run;
+    Heartbeat heartbeat;
+    heartbeat.start();
+    waitFor([] { return false; }, 2000);
+    run.idleStallMs = heartbeat.stopMs();
 
     QElapsedTimer t;
     t.start();
-    beat.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double mainBefore = cpuSeconds(RUSAGE_THREAD);
     tab->FBrowser->Navigate(url);
     waitFor([&] { return id != 0; }, 60000);
     heartbeat.start();
+    // NO_FLYOUT=1 measures the same download with the flyout closed.
+    if (qEnvironmentVariableIsSet("NO_FLYOUT"))
+        tab->FBrowser->CloseDefaultDownloadDialog();
     const bool finished = waitFor([&] { return ended; }, 600000);
-    BrowserRun run;
     run.seconds = t.nsecsElapsed() / 1e9;
-    heartbeat.stop();
-    run.longestStallMs = longestGap / 1e6 - 1.0;
+    run.longestStallMs = heartbeat.stopMs();
+    run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    run.mainCpu = cpuSeconds(RUSAGE_THREAD) - mainBefore;
     const auto info = downloads->info(id);
     if (!finished || info.state != DownloadProgress::State::Completed
         || QFileInfo(target).size() != FILE_SIZE)
@@ -248,7 +296,7 @@ int main(int argc, char *argv[])
 
     const QString url = server.url("/big.bin");
     const QString target = QDir(downloadsDir).filePath("big.bin");
-    QList<double> curlS, browserS, stalls;
+    QList<double> curlS, browserS, stalls, idleStalls;
     for (int i = 0; i < runs; ++i) {
         const double c = curlSeconds(url, exeDir.filePath("curl.bin"));
         const BrowserRun b = browserDownload(tab, url, target);
@@ -259,16 +307,18 @@ int main(int argc, char *argv[])
         curlS << c;
         browserS << b.seconds;
         stalls << b.longestStallMs;
+        idleStalls << b.idleStallMs;
         const double mb = FILE_SIZE / 1048576.0;
-        std::printf("run %d: curl %.0f MB/s (%.2f s), browser %.0f MB/s (%.2f s), ratio %.2f, "
-                    "longest main-thread stall %.1f ms\n",
-                    i + 1, mb / c, c, mb / b.seconds, b.seconds, c / b.seconds, b.longestStallMs);
+        std::printf("run %d: curl %.0f MB/s (%.2f s, %.2f CPU s), browser %.0f MB/s (%.2f s, %.2f "
+                    "CPU s, main thread %.2f), ratio %.2f, longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
+                    i + 1, mb / c, c, curlCpu, mb / b.seconds, b.seconds, b.cpu, b.mainCpu, c / b.seconds,
+                    b.longestStallMs, b.idleStallMs);
         std::fflush(stdout);
     }
     const double mb = FILE_SIZE / 1048576.0;
     std::printf("median: curl %.0f MB/s, browser %.0f MB/s, browser/curl %.2f; longest stall "
-                "%.1f ms (median of runs), %.1f ms (worst)\n",
+                "%.1f ms (median of runs), %.1f ms (worst); idle %.1f ms (median)\n",
                 mb / median(curlS), mb / median(browserS), median(curlS) / median(browserS),
-                median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+                median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(idleStalls));
     return 0;
 }

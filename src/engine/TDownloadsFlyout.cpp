@@ -38,8 +38,10 @@ void openWithDesktop(const QString &path)
 
 } // namespace
 
+// A window of its own, floating over the view: painting it leaves the
+// browser window, which composes the page with the graphics stack, untouched.
 TDownloadsFlyout::TDownloadsFlyout(TWVDownloads *downloads, QWidget *host)
-    : QFrame(host)
+    : QFrame(host, Qt::Tool | Qt::FramelessWindowHint)
     , m_downloads(downloads)
     , m_timer(new QTimer(this))
     , m_clock(new QElapsedTimer)
@@ -49,6 +51,7 @@ TDownloadsFlyout::TDownloadsFlyout(TWVDownloads *downloads, QWidget *host)
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("#downloadsFlyout{background:#FAFAFA;border:1px solid #A0A0A0}"));
     setFixedWidth(420);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_clock->start();
 
     auto *layout = new QVBoxLayout(this);
@@ -77,6 +80,7 @@ TDownloadsFlyout::TDownloadsFlyout(TWVDownloads *downloads, QWidget *host)
                 refresh();
         });
     host->installEventFilter(this);
+    host->window()->installEventFilter(this);
     hide();
 }
 
@@ -95,8 +99,20 @@ void TDownloadsFlyout::open()
 
 bool TDownloadsFlyout::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parent() && event->type() == QEvent::Resize)
-        place();
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (isVisible())
+            place();
+        break;
+    case QEvent::Hide:
+        // The view's tab went to the background, or the window was minimised.
+        if (watched == parent())
+            hide();
+        break;
+    default:
+        break;
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -106,7 +122,8 @@ void TDownloadsFlyout::place()
     if (!host)
         return;
     adjustSize();
-    move(qMax(0, host->width() - width() - 8), 0);
+    // The top right corner of the view, just under the tool bar.
+    move(host->mapToGlobal(QPoint(qMax(0, host->width() - width() - 8), 0)));
 }
 
 TDownloadsFlyout::Row *TDownloadsFlyout::rowFor(quint32 id)
@@ -122,6 +139,11 @@ TDownloadsFlyout::Row *TDownloadsFlyout::rowFor(quint32 id)
     row->bar = new QProgressBar(row->widget);
     row->bar->setTextVisible(false);
     row->bar->setFixedHeight(8);
+    // Drawn plainly: the platform style animates running bars at the screen's
+    // rate, and every frame of it recomposes the whole window over the page.
+    row->bar->setStyleSheet(QStringLiteral(
+        "QProgressBar{border:1px solid #B0B0B0;border-radius:3px;background:#E6E6E6}"
+        "QProgressBar::chunk{background:#3C8DDE;border-radius:2px}"));
     row->status = new QLabel(row->widget);
     row->status->setObjectName(QStringLiteral("downloadStatus"));
     auto *buttons = new QHBoxLayout;

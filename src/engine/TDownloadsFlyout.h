@@ -14,11 +14,11 @@ class QTimer;
 class QVBoxLayout;
 class TWVDownloads;
 
-// The downloads flyout: a small panel at the top right of a view, under the
-// tool bar, listing the running and recent downloads with a progress bar,
+// The downloads flyout: a small panel floating at the top right of a view,
+// under the tool bar, listing the running and recent downloads with a progress bar,
 // the bytes, the speed and the time left, and buttons that open the file and
 // its folder with the desktop's opener. While it is open it catches up with
-// the downloads a few times a second.
+// the downloads twice a second.
 class TDownloadsFlyout : public QFrame
 {
     Q_OBJECT
@@ -27,7 +27,8 @@ public:
     ~TDownloadsFlyout() override;
 
     static constexpr int MAX_ROWS = 8;
-    static constexpr int REFRESH_MS = 250;
+    // The engine reports a download's progress about twice a second.
+    static constexpr int REFRESH_MS = 500;
 
     void open();
     void refresh();

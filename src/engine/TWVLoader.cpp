@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "engine/BrowserPagesScheme.h"
+#include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
 
 #include <QDir>
@@ -25,6 +26,9 @@ TWVLoader::TWVLoader(QObject *parent)
 
 TWVLoader::~TWVLoader()
 {
+    // The engine's own pop-ups hold pages of the profiles freed with this object.
+    for (TPopupWindow *popup : TPopupWindow::openWindows())
+        delete popup;
     closeHistory();
     if (GlobalWebView2Loader == this)
         GlobalWebView2Loader = nullptr;

@@ -60,10 +60,11 @@ void TFrameChild::WVBrowser1ExecuteScriptCompleted()
 
 void TFrameChild::WVBrowser1WindowCloseRequested()
 {
-    // A page may close only a tab that a page opened; the engine asks only
-    // for windows that a script opened. The tab closes after the event, so
-    // the page is not freed while it is still reporting.
-    if (m_openedForNewWindow)
+    // A page may close only a tab that a page opened (the engine asks only
+    // for windows that a script opened), and never the last tab, which would
+    // end the browser. The tab closes after the event, so the page is not
+    // freed while it is still reporting.
+    if (m_openedForNewWindow && frmParent && frmParent->tabCount() > 1)
         closeOwnTab();
 }
 

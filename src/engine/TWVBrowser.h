@@ -150,9 +150,6 @@ Q_SIGNALS:
     // event goes on to the page all the same.
     void AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
                                bool repeat, bool characterKey, bool f10Down, bool f11Down);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     // Requests the engine puts to the host; each is answered before the
     // handler returns, except the certificate error, which waits for its answer.
     void NewWindowRequested(TWVNewWindowRequest &args);
@@ -161,6 +158,9 @@ protected:
     void DownloadStarting(TWVDownloadStarting &args);
     void WindowCloseRequested();
     void ContextMenuRequested();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectOutputEvents();

@@ -40,6 +40,9 @@ void TWVDownloads::watch(QWebEngineProfile *profile)
 
 void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
 {
+    // Saving a page is the browser's own work, answered by the view that asked for it.
+    if (request->isSavePageDownload())
+        return;
     auto owned = std::make_unique<Entry>();
     Entry *entry = owned.get();
     entry->id = ++m_lastId;

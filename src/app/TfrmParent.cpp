@@ -378,6 +378,8 @@ void TfrmParent::tbcChildrenTabsChange(int index)
     if (!tab)
         return;
     tmrMouseDown->start();
+    if (tab->FBrowser && tab->FBrowser->IsDefaultDownloadDialogOpen())
+        tab->FBrowser->CloseDefaultDownloadDialog();
     if (tab->FToolbar) {
         tab->FToolbar->setVisible(!FHideToolbar);
         if (!FHideToolbar)

@@ -48,8 +48,11 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
         return std::nullopt;
     // Each page lives at its host's root; anything below it (the engine
     // asks for "favicon.ico", for one) does not exist.
+    // The downloads page also answers at "/all", the address of its full list.
     const QString path = url.path();
-    if (!path.isEmpty() && path != QLatin1String("/"))
+    const bool downloadsList = BrowserPages::pageFor(url) == BrowserPages::Page::Downloads
+                               && path.compare(QLatin1String("/all"), Qt::CaseInsensitive) == 0;
+    if (!path.isEmpty() && path != QLatin1String("/") && !downloadsList)
         return std::nullopt;
     QString html;
     switch (BrowserPages::pageFor(url)) {

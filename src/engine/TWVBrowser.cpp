@@ -1,5 +1,7 @@
 #include "engine/TWVBrowser.h"
 
+#include "engine/TDownloadsFlyout.h"
+#include "engine/TPopupWindow.h"
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
 #include "engine/WebMessageBridge.h"
@@ -9,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QIcon>
 #include <QApplication>
+#include <QAuthenticator>
+#include <QContextMenuEvent>
+#include <QHash>
+#include <QWebEngineCertificateError>
+#include <QWebEngineNewWindowRequest>
 #include <QLabel>
 #include <QTimer>
 #include <QWebEngineFullScreenRequest>
@@ -85,16 +92,75 @@ private:
     TWVBrowser *m_browser;
 };
 
+// The engine view, telling its browser when the page's context menu is asked for.
+class TWVEngineView final : public QWebEngineView
+{
+public:
+    TWVEngineView(TWVBrowser *browser, QWidget *parent)
+        : QWebEngineView(parent)
+        , m_browser(browser)
+    {
+    }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        QPointer<TWVBrowser> browser(m_browser);
+        if (browser)
+            Q_EMIT browser->ContextMenuRequested();
+        QWebEngineView::contextMenuEvent(event);
+    }
+
+private:
+    QPointer<TWVBrowser> m_browser;
+};
+
+namespace {
+
+QHash<const QWebEnginePage *, QPointer<TWVBrowser>> &pageOwners()
+{
+    static QHash<const QWebEnginePage *, QPointer<TWVBrowser>> owners;
+    return owners;
+}
+
+} // namespace
+
 TWVBrowser::TWVBrowser(QObject *parent)
     : QObject(parent)
 {
 }
 
-TWVBrowser::~TWVBrowser() = default;
+TWVBrowser::~TWVBrowser()
+{
+    auto &owners = pageOwners();
+    for (auto it = owners.begin(); it != owners.end();)
+        it = it.value() == this || !it.value() ? owners.erase(it) : std::next(it);
+}
+
+TWVBrowser *TWVBrowser::owning(const QWebEnginePage *page)
+{
+    return page ? pageOwners().value(page).data() : nullptr;
+}
+
+void TWVBrowser::registerPage(QWebEnginePage *page)
+{
+    pageOwners().insert(page, this);
+    connect(page, &QObject::destroyed, this, [page] { pageOwners().remove(page); });
+}
+
+void TWVBrowser::AdoptPage(std::shared_ptr<TWVPendingPage> page)
+{
+    if (!page || !page->page() || m_view)
+        return;
+    m_adopted = std::move(page);
+    registerPage(m_adopted->page());
+}
 
 QWebEnginePage *TWVBrowser::page() const
 {
-    return m_view ? m_view->page() : nullptr;
+    if (m_view)
+        return m_view->page();
+    return m_adopted ? m_adopted->page() : nullptr;
 }
 
 QWebEngineProfile *TWVBrowser::profile() const
@@ -124,9 +190,17 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     }
     QWebEngineProfile *profile = IsInPrivateModeEnabled ? GlobalWebView2Loader->privateProfile()
                                                         : GlobalWebView2Loader->profile();
-    auto *view = new QWebEngineView(host);
-    auto *page = new QWebEnginePage(profile, view);
+    auto *view = new TWVEngineView(this, host);
+    QWebEnginePage *page = m_adopted ? m_adopted->take() : nullptr;
+    m_adopted.reset();
+    if (page)
+        page->setParent(view);
+    else
+        page = new QWebEnginePage(profile, view);
     view->setPage(page);
+    m_host = host;
+    registerPage(page);
+    connectRequestEvents(page);
     page->setAudioMuted(GlobalWebView2Loader->Options.muteAudio);
     m_interceptor = new PageRequestInterceptor(this, page);
     page->setUrlRequestInterceptor(m_interceptor);
@@ -223,8 +297,11 @@ void TWVBrowser::Navigate(const QString &address)
 
 void TWVBrowser::Navigate(const QUrl &url)
 {
-    if (!m_view)
+    if (!m_view) {
+        if (QWebEnginePage *waiting = page())
+            waiting->setUrl(url);
         return;
+    }
     Q_EMIT NavigateRequested(url);
     m_view->setUrl(url);
 }
@@ -261,7 +338,7 @@ void TWVBrowser::GoForward()
 
 QString TWVBrowser::Source() const
 {
-    return m_view ? m_view->url().toString() : QString();
+    return page() ? page()->url().toString() : QString();
 }
 
 QString TWVBrowser::DocumentTitle() const
@@ -383,4 +460,87 @@ void TWVBrowser::ExecuteScript(const QString &script, qint64 executionId)
         if (self)
             Q_EMIT self->ExecuteScriptCompleted(executionId, result);
     });
+}
+
+void TWVBrowser::connectRequestEvents(QWebEnginePage *page)
+{
+    connect(page, &QWebEnginePage::newWindowRequested, this, &TWVBrowser::onNewWindowRequested);
+    connect(page, &QWebEnginePage::windowCloseRequested, this, &TWVBrowser::WindowCloseRequested);
+    connect(page, &QWebEnginePage::authenticationRequired, this,
+            [this](const QUrl &url, QAuthenticator *authenticator) {
+                TWVAuthRequest args;
+                args.uri = url;
+                args.realm = authenticator->realm();
+                args.Cancel = true; // unless a handler answers
+                Q_EMIT BasicAuthenticationRequested(args);
+                if (args.Cancel) {
+                    // An empty authenticator cancels: the page gets the server's answer.
+                    *authenticator = QAuthenticator();
+                    return;
+                }
+                authenticator->setUser(args.UserName);
+                authenticator->setPassword(args.Password);
+            });
+    connect(page, &QWebEnginePage::certificateError, this,
+            [this](const QWebEngineCertificateError &error) {
+                if (!error.isOverridable())
+                    return; // refused by the engine, nothing to ask
+                QWebEngineCertificateError held = error;
+                held.defer();
+                Q_EMIT ServerCertificateErrorDetected(std::make_shared<TWVCertificateError>(
+                    error.url(), error.description(), [held](bool allow) mutable {
+                        if (allow)
+                            held.acceptCertificate();
+                        else
+                            held.rejectCertificate();
+                    }));
+            });
+}
+
+void TWVBrowser::onNewWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    QPointer<QWebEngineProfile> profile = page() ? page()->profile() : nullptr;
+    TWVNewWindowRequest args;
+    args.uri = request.requestedUrl().toString();
+    args.geometry = request.requestedGeometry();
+    args.userInitiated = request.isUserInitiated();
+    bool bound = false;
+    args.bindToNewPage = [&request, &bound, profile]() -> std::shared_ptr<TWVPendingPage> {
+        if (bound || !profile)
+            return nullptr;
+        auto *target = new QWebEnginePage(profile);
+        request.openIn(target);
+        bound = true;
+        return std::make_shared<TWVPendingPage>(target);
+    };
+    Q_EMIT NewWindowRequested(args);
+    args.bindToNewPage = nullptr;
+    if (bound || args.Handled || !profile)
+        return;
+    TPopupWindow::open(profile, request);
+}
+
+void TWVBrowser::raiseDownloadStarting(TWVDownloadStarting &args)
+{
+    Q_EMIT DownloadStarting(args);
+}
+
+void TWVBrowser::OpenDefaultDownloadDialog()
+{
+    if (!m_host || !GlobalWebView2Loader)
+        return;
+    if (!m_flyout)
+        m_flyout = new TDownloadsFlyout(GlobalWebView2Loader->downloads(), m_host);
+    m_flyout->open();
+}
+
+void TWVBrowser::CloseDefaultDownloadDialog()
+{
+    if (m_flyout)
+        m_flyout->hide();
+}
+
+bool TWVBrowser::IsDefaultDownloadDialogOpen() const
+{
+    return m_flyout && m_flyout->isVisible();
 }

@@ -7,9 +7,12 @@
 #include <functional>
 #include <memory>
 
+#include "engine/TWVRequests.h"
 #include "engine/WebResourceRequest.h"
 
 class QIODevice;
+#include <memory>
+
 class QLabel;
 class QPrinter;
 class QTemporaryDir;
@@ -18,6 +21,8 @@ class QWebEngineLoadingInfo;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
+class QWebEngineNewWindowRequest;
+class TDownloadsFlyout;
 class TWVWindowParent;
 
 // One engine view and the operations the frame drives it with. The view is
@@ -103,6 +108,21 @@ public:
     void RetrieveHTML();
     void RetrieveText();
     void RetrieveMHTML();
+    // A view made for a page's new window shows the page already bound to
+    // that request; until the view exists, navigation goes to that page.
+    void AdoptPage(std::shared_ptr<TWVPendingPage> page);
+    // The view a page belongs to (also a page waiting for its view), or null.
+    static TWVBrowser *owning(const QWebEnginePage *page);
+
+    // The engine starts a download of this view's page: raises
+    // DownloadStarting, then opens the downloads flyout unless handled.
+    void raiseDownloadStarting(TWVDownloadStarting &args);
+
+    // The downloads flyout of this view.
+    void OpenDefaultDownloadDialog();
+    void CloseDefaultDownloadDialog();
+    bool IsDefaultDownloadDialogOpen() const;
+    TDownloadsFlyout *downloadsFlyout() const { return m_flyout; }
 
 Q_SIGNALS:
     void AfterCreated();
@@ -130,6 +150,14 @@ Q_SIGNALS:
     // event goes on to the page all the same.
     void AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
                                bool repeat, bool characterKey, bool f10Down, bool f11Down);
+    // Requests the engine puts to the host; each is answered before the
+    // handler returns, except the certificate error, which waits for its answer.
+    void NewWindowRequested(TWVNewWindowRequest &args);
+    void BasicAuthenticationRequested(TWVAuthRequest &args);
+    void ServerCertificateErrorDetected(std::shared_ptr<TWVCertificateError> error);
+    void DownloadStarting(TWVDownloadStarting &args);
+    void WindowCloseRequested();
+    void ContextMenuRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -143,6 +171,9 @@ private:
     void createView(QPointer<TWVWindowParent> host);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLinkHovered(const QString &url);
+    void connectRequestEvents(QWebEnginePage *page);
+    void onNewWindowRequested(QWebEngineNewWindowRequest &request);
+    void registerPage(QWebEnginePage *page);
 
     // The view lives inside the host window, which its frame may free at any
     // dispatch point; these follow it instead of dangling.
@@ -162,4 +193,7 @@ private:
     QString m_mhtmlPath;
     bool m_f10Down = false;
     bool m_f11Down = false;
+    std::shared_ptr<TWVPendingPage> m_adopted;
+    QPointer<TWVWindowParent> m_host;
+    TDownloadsFlyout *m_flyout = nullptr;
 };

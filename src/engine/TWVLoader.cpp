@@ -2,6 +2,8 @@
 
 #include "engine/BrowserPagesScheme.h"
 #include "engine/ExtensionStore.h"
+#include "engine/TPopupWindow.h"
+#include "engine/TWVDownloads.h"
 
 #include <QDir>
 #include <QTimer>
@@ -19,11 +21,15 @@ bool acceptCookieWithTrackingPrevention(bool thirdParty)
 
 TWVLoader::TWVLoader(QObject *parent)
     : QObject(parent)
+    , m_downloads(new TWVDownloads(&Downloads, this))
 {
 }
 
 TWVLoader::~TWVLoader()
 {
+    // The engine's own pop-ups hold pages of the profiles freed with this object.
+    for (TPopupWindow *popup : TPopupWindow::openWindows())
+        delete popup;
     closeHistory();
     if (GlobalWebView2Loader == this)
         GlobalWebView2Loader = nullptr;
@@ -56,6 +62,7 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
     installBrowserPagesScheme(profile, pages);
+    m_downloads->watch(profile);
 }
 
 void TWVLoader::openHistory()

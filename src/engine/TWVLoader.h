@@ -50,6 +50,8 @@ public:
 
     // The downloads of this run, as "edge://downloads" lists them.
     QList<DownloadRecord> Downloads;
+    // Every download of the run, as it goes.
+    class TWVDownloads *downloads() const { return m_downloads; }
 
     // Tests exercise the failure path of the environment with this.
     void failNextStartForTesting(const QString &message) { m_failMessage = message; }
@@ -70,6 +72,7 @@ private:
     QString m_failMessage;
     std::unique_ptr<HistoryStore> m_history;
     std::unique_ptr<ExtensionStore> m_extensions;
+    class TWVDownloads *m_downloads = nullptr;
 };
 
 extern TWVLoader *GlobalWebView2Loader;

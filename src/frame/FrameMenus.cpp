@@ -146,7 +146,8 @@ void TFrameChild::buildCommandMenus()
                      &TFrameChild::PasswordManager1Click},
              SEPARATOR,
              MenuRow{"History1", "Open History Page...", "Ctrl+H", 22, &TFrameChild::History1Click},
-             MenuRow{"DownloadSettings1", "Open Downloads Page...", "Ctrl+J", 20, nullptr},
+             MenuRow{"DownloadSettings1", "Open Downloads Page...", "Ctrl+J", 20,
+                     &TFrameChild::DownloadSettings1Click},
              SEPARATOR,
              MenuRow{"Extensions1", "Extension Manager...", nullptr, 66, &TFrameChild::Extensions1Click},
              SEPARATOR,
@@ -175,8 +176,8 @@ void TFrameChild::buildCommandMenus()
 
     popNew = newMenu("popNew", this);
     for (const MenuRow &row : {
-             MenuRow{"NewWindow1", "New Window...", "Ctrl+N", 44, nullptr},
-             MenuRow{"NewTarvolo1", "New Tarvolo...", "Ctrl+Alt+N", 45, nullptr},
+             MenuRow{"NewWindow1", "New Window...", "Ctrl+N", 44, &TFrameChild::NewWindow1Click},
+             MenuRow{"NewTarvolo1", "New Tarvolo...", "Ctrl+Alt+N", 45, &TFrameChild::NewTarvolo1Click},
              SEPARATOR,
              MenuRow{"Parcelo1", "Parcelo", nullptr, 60, &TFrameChild::Parcelo1Click},
          })

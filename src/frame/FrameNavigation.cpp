@@ -266,6 +266,7 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
         return;
     const QString url = navigationUrl.toString();
     isContextMenuEnabled = false;
+    WVBrowser1->CloseDefaultDownloadDialog();
     // The blocked-request counter starts again with every page.
     showFilterResults();
     btnAdBlocker->setText(frmParent->FAdBlocker ? QStringLiteral("0") : QString());

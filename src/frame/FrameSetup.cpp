@@ -25,6 +25,9 @@ void TFrameChild::connectBrowserEvents()
     connect(WVWindowParent1, &TWVWindowParent::resized, this, &TFrameChild::WVWindowParent1Resize);
     connectNavigationEvents();
     connectOutputAndKeyEvents();
+    connectPopupEvents();
+    connectDownloadEvents();
+    connectPromptEvents();
 }
 
 void TFrameChild::CreateAllHandles()
@@ -45,6 +48,10 @@ void TFrameChild::CreateBrowser()
 void TFrameChild::SetArgs(std::unique_ptr<NewWindowArgs> args)
 {
     FArgs = std::move(args);
+    if (FArgs && FArgs->page) {
+        m_openedForNewWindow = true;
+        WVBrowser1->AdoptPage(FArgs->page);
+    }
 }
 
 bool TFrameChild::GetInitialized() const
@@ -142,7 +149,10 @@ void TFrameChild::WVBrowser1AfterCreated()
     dispatchPendingMessages();
     if (!self || !frmParent)
         return;
-    WVBrowser1->Navigate(frmParent->navigateURL);
+    // A page opened for a new window already loads what its opener asked for;
+    // loading it again would repeat a form's post or a download.
+    if (!m_openedForNewWindow)
+        WVBrowser1->Navigate(frmParent->navigateURL);
 
     frmParent->setDarkMode();
     dispatchPendingMessages();
@@ -160,6 +170,7 @@ void TFrameChild::WVBrowser1InitializationError(const QString &message)
 void TFrameChild::WVBrowser1GotFocus()
 {
     isContextMenuEnabled = false;
+    WVBrowser1->CloseDefaultDownloadDialog();
 }
 
 void TFrameChild::WVWindowParent1Resize()

@@ -21,6 +21,12 @@ class QUrl;
 class QListWidget;
 class QPushButton;
 struct WebResourceRequest;
+struct TWVNewWindowRequest;
+struct TWVAuthRequest;
+struct TWVDownloadStarting;
+class TWVCertificateError;
+class TWVPendingPage;
+class TTBasicUserAuthForm;
 class QSplitter;
 class QTimer;
 class QWidget;
@@ -37,6 +43,7 @@ struct NewWindowArgs
 {
     QString uri;
     std::function<void(class QWebEnginePage *target)> complete; // hands the new view over
+    std::shared_ptr<TWVPendingPage> page; // the page already bound to the request, if any
 };
 
 // The whole content of one tab: tool bar, address box, engine view and the
@@ -222,6 +229,21 @@ public:
     void btnRequestNewWindowClick();
     void NewTarvolo1Click();
     void DownloadSettings1Click();
+    // Pop-ups and new windows.
+    void NewWindow1Click();
+    bool openedForNewWindow() const { return m_openedForNewWindow; }
+    void WVBrowser1NewWindowRequested(TWVNewWindowRequest &args);
+    void WVBrowser1ExecuteScriptCompleted();
+    void WVBrowser1WindowCloseRequested();
+
+    // Downloads.
+    void WVBrowser1DownloadStarting(TWVDownloadStarting &args);
+
+    // Authentication and certificate prompts, and the context-menu note.
+    QPointer<TTBasicUserAuthForm> FUserAuthFrm;
+    void WVBrowser1BasicAuthenticationRequested(TWVAuthRequest &args);
+    void WVBrowser1ServerCertificateErrorDetected(std::shared_ptr<TWVCertificateError> error);
+    void WVBrowser1ContextMenuRequested();
 
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).
@@ -252,6 +274,11 @@ private:
     bool handOverPendingNewWindow();
 
     void connectNavigationEvents();
+    void connectPopupEvents();
+    void connectDownloadEvents();
+    void connectPromptEvents();
+    void closeOwnTab();
+    void askAboutCertificate(std::shared_ptr<TWVCertificateError> error);
     void buildEditMenu();
     void focusView();
     void WVBrowser1NavigationStarting(const QUrl &url);
@@ -290,4 +317,5 @@ private:
     std::unique_ptr<NewWindowArgs> FArgs;
     std::unique_ptr<QFile> FFileStream;
     qint64 m_snapshotCapture = 0; // the capture writing into FFileStream
+    bool m_openedForNewWindow = false;
 };

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
 
 namespace {
 
@@ -73,6 +74,26 @@ public:
         QPrintDialog dialog(printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+    int choice(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+               const QStringList &buttons, int defaultButton) override
+    {
+        const QMessageBox::Icon icon = kind == MessageKind::Warning ? QMessageBox::Warning
+                                       : kind == MessageKind::Error ? QMessageBox::Critical
+                                       : kind == MessageKind::Question ? QMessageBox::Question
+                                                                       : QMessageBox::NoIcon;
+        QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+        QList<QAbstractButton *> made;
+        for (int i = 0; i < buttons.size(); ++i)
+            made << box.addButton(buttons[i], i == defaultButton ? QMessageBox::RejectRole
+                                                                 : QMessageBox::AcceptRole);
+        if (defaultButton >= 0 && defaultButton < made.size()) {
+            box.setDefaultButton(qobject_cast<QPushButton *>(made[defaultButton]));
+            box.setEscapeButton(made[defaultButton]);
+        }
+        box.exec();
+        const int chosen = int(made.indexOf(box.clickedButton()));
+        return chosen >= 0 ? chosen : defaultButton;
+    }
 };
 
 Prompter *&installed()
@@ -94,6 +115,12 @@ QString Prompter::saveFileNameAndFilter(QWidget *parent, const QString &caption,
 bool Prompter::printerSetup(QWidget *, QPrinter *)
 {
     return false;
+}
+
+int Prompter::choice(QWidget *, MessageKind, const QString &, const QString &, const QStringList &,
+                     int defaultButton)
+{
+    return defaultButton;
 }
 
 Prompter &prompter()

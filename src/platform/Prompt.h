@@ -37,6 +37,10 @@ public:
     // The print dialog: lets the user pick the printer and its settings.
     // False = cancelled.
     virtual bool printerSetup(QWidget *parent, QPrinter *printer);
+    // A question with buttons of its own; the index of the button chosen.
+    // Closing the box any other way chooses `defaultButton`.
+    virtual int choice(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+                       const QStringList &buttons, int defaultButton);
 };
 
 Prompter &prompter();

@@ -71,3 +71,13 @@ bool ScriptedPrompter::printerSetup(QWidget *, QPrinter *printer)
     printer->setOutputFileName(pdf);
     return true;
 }
+
+int ScriptedPrompter::choice(QWidget *, MessageKind kind, const QString &title, const QString &text,
+                             const QStringList &buttons, int defaultButton)
+{
+    messages.append({kind, title, text});
+    if (choiceAnswers.isEmpty())
+        return defaultButton;
+    const int chosen = int(buttons.indexOf(choiceAnswers.dequeue()));
+    return chosen >= 0 ? chosen : defaultButton;
+}

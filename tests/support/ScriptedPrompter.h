@@ -50,6 +50,9 @@ public:
     // Print dialog: the PDF file the chosen "printer" writes to; an empty
     // string or an empty queue cancels.
     QQueue<QString> printAnswers;
+    // Button captions chosen in choice(), in order; an empty queue (or a
+    // caption that is not offered) chooses the default button.
+    QQueue<QString> choiceAnswers;
 
     QList<Shown> messages;
     QList<Dialog> dialogs;
@@ -68,4 +71,6 @@ public:
                                   const QString &proposedPath, const QString &filter,
                                   OverwritePrompt overwrite, QString *selectedFilter) override;
     bool printerSetup(QWidget *parent, QPrinter *printer) override;
+    int choice(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
+               const QStringList &buttons, int defaultButton) override;
 };

@@ -1,0 +1,324 @@
+// A 500 MB download from loopback: the browser's throughput against curl on
+// the same address in the same run, and the longest stall of the browser's
+// main thread while the download runs (a 1 ms timer's longest late arrival).
+// The server sends from a file with sendfile on a thread of its own.
+// Run under Xvfb (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
+// Optional argument: the number of alternating runs (default 3). The download
+// opens the downloads flyout, as it does for a user; NO_FLYOUT=1 closes it.
+#include "app/MakerSite.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/EngineBootstrap.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVDownloads.h"
+#include "engine/TWVLoader.h"
+#include "frame/TFrameChild.h"
+#include "look/GradientButton.h"
+#include "platform/ExecutableDir.h"
+#include "support/BenchUtil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineProfile>
+
+#include <arpa/inet.h>
+#include <sys/resource.h>
+#include <atomic>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 FILE_SIZE = 500LL * 1024 * 1024;
+
+// Serves "/big.bin" (the file, as an attachment) and anything else as a tiny page.
+class SendfileServer
+{
+public:
+    explicit SendfileServer(const QString &path)
+        : m_path(path.toStdString())
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+        listen(m_listen, 16);
+        socklen_t len = sizeof addr;
+        getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SendfileServer()
+    {
+        m_stop = true;
+        shutdown(m_listen, SHUT_RDWR);
+        close(m_listen);
+        m_thread.join();
+    }
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(QLatin1String(path));
+    }
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            const int client = accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            std::thread([this, client] { serve(client); }).detach();
+        }
+    }
+    void serve(int client)
+    {
+        std::string request;
+        char buffer[4096];
+        while (request.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t n = read(client, buffer, sizeof buffer);
+            if (n <= 0) {
+                close(client);
+                return;
+            }
+            request.append(buffer, size_t(n));
+        }
+        if (request.find("GET /big.bin") == 0) {
+            const int file = open(m_path.c_str(), O_RDONLY);
+            struct stat st{};
+            fstat(file, &st);
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                                     "Content-Disposition: attachment; filename=\"big.bin\"\r\n"
+                                     "Connection: close\r\nContent-Length: "
+                                     + std::to_string(st.st_size) + "\r\n\r\n";
+            (void)!write(client, head.data(), head.size());
+            off_t offset = 0;
+            while (offset < st.st_size)
+                if (sendfile(client, file, &offset, size_t(st.st_size - offset)) <= 0)
+                    break;
+            close(file);
+        } else {
+            const std::string page = "<!DOCTYPE html><title>Start</title>";
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n"
+                                     "Content-Length: " + std::to_string(page.size()) + "\r\n\r\n";
+            (void)!write(client, (head + page).data(), head.size() + page.size());
+        }
+        close(client);
+    }
+
+    std::string m_path;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The main thread's heartbeat: how late a 1 ms timer fires tells how long
+// the thread was kept from its events, by the browser's work or by the host.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            if (m_last >= 0)
+                m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = -1;
+        m_longest = 0;
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return m_longest / 1e6 - 1.0;
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    qint64 m_longest = 0;
+};
+
+bool writeSourceFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    for (int i = 0; i < block.size(); ++i)
+        block[i] = char((i * 131 + i / 4093) & 0xFF);
+    for (qint64 written = 0; written < FILE_SIZE; written += block.size())
+        if (f.write(block) != block.size())
+            return false;
+    return true;
+}
+
+double curlCpu = 0;
+
+double curlSeconds(const QString &url, const QString &target)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    QProcess curl;
+    curl.start(QStringLiteral("curl"), {"-s", "-o", target, url});
+    if (!curl.waitForFinished(600000) || curl.exitCode() != 0)
+        return -1;
+    const double s = t.nsecsElapsed() / 1e9;
+    curlCpu = cpuSeconds(RUSAGE_CHILDREN) - cpuBefore;
+    QFile::remove(target);
+    return s;
+}
+
+struct BrowserRun
+{
+    double seconds = -1;
+    double longestStallMs = 0;
+    double idleStallMs = 0; // the same measure with nothing to do, just before
+    double cpu = 0;         // CPU seconds of the browser process
+    double mainCpu = 0;     // of its main thread
+};
+
+BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &target)
+{
+    TWVDownloads *downloads = GlobalWebView2Loader->downloads();
+    quint32 id = 0;
+    bool ended = false;
+    auto started = QObject::connect(downloads, &TWVDownloads::downloadStarted,
+                                    [&](quint32 i) { id = i; });
+    auto done = QObject::connect(downloads, &TWVDownloads::downloadEnded, [&](quint32 i) {
+        ended = ended || i == id;
+    });
+    BrowserRun run;
+    Heartbeat heartbeat;
+    heartbeat.start();
+    waitFor([] { return false; }, 2000);
+    run.idleStallMs = heartbeat.stopMs();
+
+    QElapsedTimer t;
+    t.start();
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double mainBefore = cpuSeconds(RUSAGE_THREAD);
+    tab->FBrowser->Navigate(url);
+    waitFor([&] { return id != 0; }, 60000);
+    heartbeat.start();
+    // NO_FLYOUT=1 measures the same download with the flyout closed.
+    if (qEnvironmentVariableIsSet("NO_FLYOUT"))
+        tab->FBrowser->CloseDefaultDownloadDialog();
+    const bool finished = waitFor([&] { return ended; }, 600000);
+    run.seconds = t.nsecsElapsed() / 1e9;
+    run.longestStallMs = heartbeat.stopMs();
+    run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    run.mainCpu = cpuSeconds(RUSAGE_THREAD) - mainBefore;
+    const auto info = downloads->info(id);
+    if (!finished || info.state != DownloadProgress::State::Completed
+        || QFileInfo(target).size() != FILE_SIZE)
+        run.seconds = -1;
+    QObject::disconnect(started);
+    QObject::disconnect(done);
+    QFile::remove(target);
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
+    QTemporaryDir exeDir;
+    setExecutableDirOverride(exeDir.path());
+    if (geteuid() == 0) // Chromium refuses its sandbox as root
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    EngineOptions options;
+    options.enableGPU = false;
+    prepareEngineBeforeApplication(engineSwitches(options, false));
+    QApplication app(argc, argv);
+
+    const QString source = exeDir.filePath("source.bin");
+    if (!writeSourceFile(source)) {
+        std::printf("cannot write the 500 MB source file\n");
+        return 1;
+    }
+    SendfileServer server(source);
+    MakerSite::setBaseUrl(server.url("/"));
+    const QString downloadsDir = exeDir.filePath("downloads");
+    QDir().mkpath(downloadsDir);
+
+    TWVLoader loader;
+    GlobalWebView2Loader = &loader;
+    loader.UserDataFolder = exeDir.filePath("Tarvolo Cache");
+    loader.StartWebView2();
+    if (!waitFor([&] { return loader.Initialized(); })) {
+        std::printf("the engine did not start\n");
+        return 1;
+    }
+    loader.profile()->setDownloadPath(downloadsDir);
+
+    TfrmParent browser;
+    browser.commandLineArguments = {server.url("/start")};
+    browser.FAskForDownloads = false;
+    browser.resize(1200, 800);
+    browser.show();
+    waitFor([&] { return browser.tabCount() == 1 && browser.tabAt(0)->FBrowserFrame->GetInitialized(); });
+    TBrowserTab *tab = browser.tabAt(0);
+    waitFor([&] { return tab->FBrowserFrame->btnNewTab->isEnabled(); });
+
+    const QString url = server.url("/big.bin");
+    const QString target = QDir(downloadsDir).filePath("big.bin");
+    QList<double> curlS, browserS, stalls, idleStalls;
+    for (int i = 0; i < runs; ++i) {
+        const double c = curlSeconds(url, exeDir.filePath("curl.bin"));
+        const BrowserRun b = browserDownload(tab, url, target);
+        if (c <= 0 || b.seconds <= 0) {
+            std::printf("run %d failed (curl %.2f s, browser %.2f s)\n", i + 1, c, b.seconds);
+            return 1;
+        }
+        curlS << c;
+        browserS << b.seconds;
+        stalls << b.longestStallMs;
+        idleStalls << b.idleStallMs;
+        const double mb = FILE_SIZE / 1048576.0;
+        std::printf("run %d: curl %.0f MB/s (%.2f s, %.2f CPU s), browser %.0f MB/s (%.2f s, %.2f "
+                    "CPU s, main thread %.2f), ratio %.2f, longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
+                    i + 1, mb / c, c, curlCpu, mb / b.seconds, b.seconds, b.cpu, b.mainCpu, c / b.seconds,
+                    b.longestStallMs, b.idleStallMs);
+        std::fflush(stdout);
+    }
+    const double mb = FILE_SIZE / 1048576.0;
+    std::printf("median: curl %.0f MB/s, browser %.0f MB/s, browser/curl %.2f; longest stall "
+                "%.1f ms (median of runs), %.1f ms (worst); idle %.1f ms (median)\n",
+                mb / median(curlS), mb / median(browserS), median(curlS) / median(browserS),
+                median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(idleStalls));
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/BrowserPages.h"
+#include "engine/DownloadProgress.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+class QWebEngineDownloadRequest;
+class QWebEngineProfile;
+
+// Every download of the run, from every profile: hands each new one to the
+// view whose page started it, follows its state and keeps the list that the
+// downloads flyout and "edge://downloads" show. Progress is read when it is
+// shown, not pushed, so a fast download does not flood the event loop.
+class TWVDownloads : public QObject
+{
+    Q_OBJECT
+public:
+    // `records` is the list the downloads page reads; it is kept up to date here.
+    explicit TWVDownloads(QList<DownloadRecord> *records, QObject *parent = nullptr);
+    ~TWVDownloads() override;
+
+    void watch(QWebEngineProfile *profile);
+
+    struct Info
+    {
+        quint32 id = 0;
+        QString fileName;
+        QString path;
+        QString url;
+        DownloadProgress::State state = DownloadProgress::State::InProgress;
+        qint64 received = 0;
+        qint64 total = -1;
+        QString failure;
+    };
+    // Newest first.
+    QList<Info> downloads() const;
+    Info info(quint32 id) const;
+    int runningCount() const;
+    void cancel(quint32 id);
+
+Q_SIGNALS:
+    void downloadStarted(quint32 id);
+    void downloadInProgress(quint32 id);
+    // Completed, cancelled or failed; reported once per end.
+    void downloadEnded(quint32 id);
+    // The list changed (a download was added or changed its state).
+    void changed();
+
+private:
+    struct Entry;
+    void onRequested(QWebEngineDownloadRequest *request);
+    void onStateChanged(Entry *entry);
+    void end(Entry *entry, DownloadProgress::State state);
+    Entry *find(quint32 id) const;
+    Info infoOf(const Entry &entry) const;
+
+    QList<DownloadRecord> *m_records;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+    quint32 m_lastId = 0;
+};

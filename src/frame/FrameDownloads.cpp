@@ -1,0 +1,102 @@
+// Where a download goes, the count of running downloads, and the tab opened
+// only for a download.
+#include "frame/TFrameChild.h"
+
+#include "app/TfrmParent.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVDownloads.h"
+#include "engine/TWVLoader.h"
+#include "frame/DownloadRules.h"
+#include "frame/DownloadTally.h"
+#include "look/AddressBox.h"
+#include "platform/EventLoop.h"
+#include "platform/Prompt.h"
+
+#include <QFileInfo>
+
+QString qtFileDialogFilter(const QString &filter);
+
+namespace {
+
+const QString DOWNLOADS_PAGE = QStringLiteral("edge://downloads");
+const QString SAVE_DIALOG_TITLE = QStringLiteral("Select Download Directory");
+const QString SAVE_DIALOG_FILTER = QStringLiteral("All Files (*.*)|*.*");
+
+// The main window's count follows every download of the run, whichever tab
+// started it and whether or not that tab is still open.
+void keepDownloadCount()
+{
+    static QPointer<TfrmParent> keptFor;
+    static DownloadTally tally;
+    if (!frmParent || !GlobalWebView2Loader || keptFor == frmParent)
+        return;
+    keptFor = frmParent;
+    tally = DownloadTally();
+    TWVDownloads *downloads = GlobalWebView2Loader->downloads();
+    const auto show = [] {
+        if (!frmParent)
+            return;
+        frmParent->downloadCount = tally.downloadCount();
+        frmParent->isDownloading = tally.isDownloading();
+    };
+    QObject::connect(downloads, &TWVDownloads::downloadStarted, frmParent, [show](quint32 id) {
+        tally.started(id);
+        show();
+    });
+    QObject::connect(downloads, &TWVDownloads::downloadInProgress, frmParent, [show](quint32 id) {
+        tally.inProgress(id);
+        show();
+    });
+    QObject::connect(downloads, &TWVDownloads::downloadEnded, frmParent, [show](quint32 id) {
+        tally.ended(id);
+        show();
+    });
+}
+
+} // namespace
+
+void TFrameChild::connectDownloadEvents()
+{
+    connect(WVBrowser1, &TWVBrowser::DownloadStarting, this,
+            &TFrameChild::WVBrowser1DownloadStarting, Qt::DirectConnection);
+    keepDownloadCount();
+}
+
+void TFrameChild::WVBrowser1DownloadStarting(TWVDownloadStarting &args)
+{
+    // The count went up when the engine reported the download (keepDownloadCount).
+    QPointer<TFrameChild> self(this);
+    if (!frmParent)
+        return;
+    const bool blankTab = DownloadRules::isBlankTab(edtAddress->text(), WVBrowser1->Source());
+    if (DownloadRules::asksForTarget(frmParent->FAskForDownloads, isContextMenuEnabled)) {
+        args.Handled = false;
+        const QString start =
+            DownloadRules::dialogStartPath(WVBrowser1->DefaultDownloadFolderPath(), args.ResultFilePath);
+        dispatchPendingMessages();
+        if (!self)
+            return;
+        const QString chosen = prompter().saveFileName(this, SAVE_DIALOG_TITLE, start,
+                                                       qtFileDialogFilter(SAVE_DIALOG_FILTER),
+                                                       OverwritePrompt::Ask);
+        if (!self)
+            return;
+        if (chosen.isEmpty()) {
+            // Nothing is written; the engine reports the download as ended.
+            args.Cancel = true;
+            if (blankTab)
+                closeOwnTab();
+            isContextMenuEnabled = false;
+            if (frmParent)
+                frmParent->isContextMenuEnabledParent = false;
+            return;
+        }
+        args.ResultFilePath = QFileInfo(chosen).absoluteFilePath();
+    }
+    isContextMenuEnabled = false;
+    if (!frmParent)
+        return;
+    frmParent->isContextMenuEnabledParent = false;
+    if (blankTab)
+        WVBrowser1->Navigate(DOWNLOADS_PAGE);
+}

@@ -1,0 +1,326 @@
+// Pages that open windows, and downloads: new tabs bound to their opener,
+// the engine's own pop-ups, the second copy, the download count, the save
+// dialog, the tab opened only for a download and the downloads flyout.
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/TDownloadsFlyout.h"
+#include "engine/TPopupWindow.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVDownloads.h"
+#include "engine/TWVLoader.h"
+#include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
+#include "platform/ExecutableDir.h"
+#include "support/BrowserFixture.h"
+#include "support/FileBytes.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QScreen>
+#include <QWebEngineView>
+
+namespace {
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    auto *words = reinterpret_cast<quint32 *>(bytes.data());
+    QRandomGenerator::global()->fillRange(words, size / 4);
+    return bytes;
+}
+
+HttpResponse attachment(const QByteArray &body, const QString &name, int chunkDelayMs = 0)
+{
+    HttpResponse r;
+    r.body = body;
+    r.withHeader("Content-Type", "application/octet-stream");
+    r.attachmentFileName = name;
+    r.chunkDelayMs = chunkDelayMs;
+    return r;
+}
+
+} // namespace
+
+class TestFramePopups : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+    QTemporaryDir downloadDir;
+    QByteArray fileBytes;
+
+    QString address(const QString &path) const { return fx->server.url(path).toString(); }
+
+    TBrowserTab *openTab(const QString &path = QStringLiteral("/opener.html"))
+    {
+        TfrmParent *w = fx->openMainWindow({address(path)});
+        if (!fx->waitForTabs(1))
+            return nullptr;
+        TBrowserTab *tab = w->activeTab();
+        if (!fx->waitForLoaded(tab, fx->server.url(path)))
+            return nullptr;
+        waitUntil([tab] { return !tab->FBrowser->IsNavigating(); });
+        return tab;
+    }
+
+    void closePopups()
+    {
+        for (TPopupWindow *popup : TPopupWindow::openWindows())
+            delete popup;
+    }
+
+    TWVDownloads *downloads() const { return fx->loader->downloads(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        QVERIFY(fx->startEngine());
+        QVERIFY(downloadDir.isValid());
+        fx->loader->profile()->setDownloadPath(downloadDir.path());
+        fileBytes = randomBytes(300 * 1024);
+        fx->server.route("/opener.html",
+                         HttpResponse::html("<title>Opener</title><a id=t href=\"/b.html\" "
+                                            "target=\"_blank\">b</a><a id=f href=\"/file.bin\" "
+                                            "target=\"_blank\">f</a>"));
+        fx->server.route("/b.html", HttpResponse::page("Page B"));
+        fx->server.route("/c.html", HttpResponse::page("Page C"));
+        fx->server.route("/TarvoloCalc.html", HttpResponse::page("Calculator"));
+        fx->server.route("/file.bin", attachment(fileBytes, "file.bin"));
+        fx->server.route("/slow1.bin", attachment(randomBytes(64 * 1024), "slow1.bin", 150));
+        fx->server.route("/slow2.bin", attachment(randomBytes(64 * 1024), "slow2.bin", 900));
+    }
+
+    void cleanup()
+    {
+        closePopups();
+        fx->prompts.saveFileAnswers.clear();
+        fx->prompts.dialogs.clear();
+        if (fx->window())
+            fx->window()->FAskForDownloads = false;
+        for (const QString &name : QDir(downloadDir.path()).entryList(QDir::Files))
+            QFile::remove(QDir(downloadDir.path()).filePath(name));
+    }
+
+    void cleanupTestCase() { fx.reset(); }
+
+    void targetLinkOpensATabAtTheTargetAddress()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        evaluateScript(tab, "document.getElementById('t').click()");
+        QVERIFY(fx->waitForTabs(2));
+        TBrowserTab *opened = w->tabAt(1);
+        QVERIFY(opened->FBrowserFrame->openedForNewWindow());
+        QVERIFY(fx->waitForLoaded(opened, fx->server.url("/b.html")));
+        QCOMPARE(opened->FEditAddress->text(), address("/b.html"));
+        QVERIFY(TPopupWindow::openWindows().isEmpty());
+        // The page was loaded once, by the request itself.
+        QCOMPARE(fx->server.requestCount("/b.html"), 1);
+    }
+
+    void scriptOpenedTabStaysBoundToItsOpener()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        evaluateScript(tab, "window.__w = window.open('/c.html', 'child'); 1");
+        QVERIFY(fx->waitForTabs(2));
+        TBrowserTab *opened = w->tabAt(1);
+        QVERIFY(fx->waitForLoaded(opened, fx->server.url("/c.html")));
+        QCOMPARE(evaluateScript(opened, "window.opener ? window.opener.document.title : ''").toString(),
+                 QString("Opener"));
+        QVERIFY(waitUntil([&] {
+            return evaluateScript(tab, "window.__w.document.title").toString() == "Page C";
+        }));
+
+        // The page closes the window it opened: that tab closes.
+        evaluateScript(tab, "window.__w.close(); 1");
+        QVERIFY(waitUntil([w] { return w->tabCount() == 1; }));
+        QCOMPARE(w->activeTab(), tab);
+    }
+
+    void blankAndExceptionAddressesOpenEnginePopups_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("blank") << "window.open('about:blank', '_blank', 'width=420,height=310'); 1"
+                               << QSize(420, 310);
+        QTest::newRow("exception") << "window.open('/tarvolocalc.html?x=1'); 1"
+                                   << TPopupWindow::sizeFor({});
+    }
+    void blankAndExceptionAddressesOpenEnginePopups()
+    {
+        QFETCH(QString, script);
+        QFETCH(QSize, size);
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        evaluateScript(tab, script);
+        QVERIFY(waitUntil([] { return TPopupWindow::openWindows().size() == 1; }));
+        TPopupWindow *popup = TPopupWindow::openWindows().first();
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->size(), size);
+        QCOMPARE(fx->window()->tabCount(), 1);
+        // The pop-up's page closes its own window.
+        QPointer<TPopupWindow> guarded(popup);
+        popup->page()->runJavaScript("window.close()");
+        QVERIFY(waitUntil([&] { return guarded.isNull(); }));
+    }
+
+    void popupCommandOpensTheActiveAddressInAPopup()
+    {
+        TBrowserTab *tab = openTab("/b.html");
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        tab->FBrowserFrame->btnRequestNewWindowClick();
+        QVERIFY(waitUntil([] { return TPopupWindow::openWindows().size() == 1; }));
+        TPopupWindow *popup = TPopupWindow::openWindows().first();
+        QVERIFY(waitUntil([&] { return popup->page()->url() == fx->server.url("/b.html"); }));
+        // Sized as the script asks, within the screen the engine reports.
+        QCOMPARE(popup->width(), qMin(1200, popup->screen()->availableGeometry().width()));
+        QCOMPARE(w->tabCount(), 1);
+        QVERIFY(waitUntil([w] { return !w->newWindowRequested; }));
+    }
+
+    void newTarvoloPassesTheAddressAsOneArgument()
+    {
+        TBrowserTab *tab = openTab("/b.html");
+        QVERIFY(tab);
+        BrowserFixture::launches.clear();
+        tab->FEditAddress->setText("http://127.0.0.1/a b.html");
+        tab->FBrowserFrame->NewTarvolo1Click();
+        QCOMPARE(BrowserFixture::launches.size(), 1);
+        QCOMPARE(BrowserFixture::launches.first().first, executablePath());
+        QCOMPARE(BrowserFixture::launches.first().second, QStringList{"http://127.0.0.1/a b.html"});
+    }
+
+    void attachmentLandsInTheDownloadFolderIntact()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        QSignalSpy started(downloads(), &TWVDownloads::downloadStarted);
+        tab->FBrowser->Navigate(address("/file.bin"));
+        QVERIFY(waitUntil([&] { return !started.isEmpty(); }));
+        const quint32 id = started.first().first().toUInt();
+        QVERIFY(waitUntil([&] { return downloads()->info(id).state == DownloadProgress::State::Completed; }));
+        QCOMPARE(w->downloadCount, 0);
+        QVERIFY(!w->isDownloading);
+        const QString path = QDir(downloadDir.path()).filePath("file.bin");
+        QCOMPARE(downloads()->info(id).path, path);
+        QCOMPARE(readBytes(path), fileBytes);
+        QVERIFY(fx->prompts.dialogs.isEmpty()); // asking is off
+
+        // The flyout lists it, and opens the file and its folder with the desktop's opener.
+        tab->FBrowser->OpenDefaultDownloadDialog();
+        QVERIFY(tab->FBrowser->IsDefaultDownloadDialogOpen());
+        TDownloadsFlyout *flyout = tab->FBrowser->downloadsFlyout();
+        QVERIFY(flyout->rowCount() >= 1);
+        BrowserFixture::launches.clear();
+        flyout->findChildren<QPushButton *>("btnOpenFile").first()->click();
+        flyout->findChildren<QPushButton *>("btnOpenFolder").first()->click();
+        QCOMPARE(BrowserFixture::launches.size(), 2);
+        QCOMPARE(BrowserFixture::launches[0], (QPair<QString, QStringList>("xdg-open", {path})));
+        QCOMPARE(BrowserFixture::launches[1],
+                 (QPair<QString, QStringList>("xdg-open", {downloadDir.path()})));
+
+        // The downloads page lists it with its state.
+        tab->FBrowser->Navigate(QStringLiteral("edge://downloads/all"));
+        QVERIFY(waitUntil([&] {
+            return evaluateScript(tab, "document.body ? document.body.innerText : ''")
+                .toString()
+                .contains("file.bin\tCompleted");
+        }));
+        QVERIFY(!tab->FBrowser->IsDefaultDownloadDialogOpen()); // navigation closed the flyout
+    }
+
+    void askingCancelledClosesTheBlankTabAndWritesNothing()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        evaluateScript(tab, "document.getElementById('f').click()");
+        QVERIFY(waitUntil([&] { return !ended.isEmpty(); }));
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        const auto dialog = fx->prompts.dialogs.first();
+        QCOMPARE(dialog.caption, QString("Select Download Directory"));
+        QCOMPARE(dialog.path, QDir(downloadDir.path()).filePath("file.bin"));
+        QCOMPARE(dialog.overwrite, OverwritePrompt::Ask);
+        QVERIFY(waitUntil([w] { return w->tabCount() == 1; }));
+        QCOMPARE(w->activeTab(), tab);
+        QCOMPARE(w->downloadCount, 0);
+        QVERIFY(!w->isDownloading);
+        QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void askingWithAChosenFileTurnsTheBlankTabIntoTheDownloadsPage()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        const QString chosen = QDir(downloadDir.path()).filePath("chosen name.bin");
+        fx->prompts.saveFileAnswers.enqueue(chosen);
+        QSignalSpy started(downloads(), &TWVDownloads::downloadStarted);
+        evaluateScript(tab, "document.getElementById('f').click()");
+        QVERIFY(waitUntil([&] { return !started.isEmpty(); }));
+        const quint32 id = started.first().first().toUInt();
+        QVERIFY(waitUntil([&] { return downloads()->info(id).state == DownloadProgress::State::Completed; }));
+        QCOMPARE(readBytes(chosen), fileBytes);
+        QCOMPARE(w->tabCount(), 2);
+        TBrowserTab *opened = w->tabAt(1);
+        QVERIFY(waitUntil([&] { return opened->FEditAddress->text() == "Tarvolo Download History"; }));
+    }
+
+    void isDownloadingHoldsUntilBothDownloadsEnd()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        tab->FBrowser->Navigate(address("/slow1.bin"));
+        QVERIFY(waitUntil([w] { return w->downloadCount == 1; }));
+        tab->FBrowser->Navigate(address("/slow2.bin"));
+        QVERIFY(waitUntil([w] { return w->downloadCount == 2; }));
+        QVERIFY(waitUntil([&] { return ended.size() == 1; }));
+        QCOMPARE(w->downloadCount, 1);
+        QVERIFY(w->isDownloading);
+        QVERIFY(waitUntil([&] { return ended.size() == 2; }));
+        QCOMPARE(w->downloadCount, 0);
+        QVERIFY(!w->isDownloading);
+    }
+
+    void contextMenuNoteSetsBothFlagsAndClosesTheFlyout()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        tab->FBrowser->OpenDefaultDownloadDialog();
+        QVERIFY(tab->FBrowser->IsDefaultDownloadDialogOpen());
+        Q_EMIT tab->FBrowser->ContextMenuRequested();
+        QVERIFY(tab->FBrowserFrame->isContextMenuEnabled);
+        QVERIFY(w->isContextMenuEnabledParent);
+        QVERIFY(!tab->FBrowser->IsDefaultDownloadDialogOpen());
+
+        // A download from the context menu is not asked about again.
+        w->FAskForDownloads = true;
+        QSignalSpy started(downloads(), &TWVDownloads::downloadStarted);
+        tab->FBrowser->page()->download(fx->server.url("/file.bin"));
+        QVERIFY(waitUntil([&] { return !started.isEmpty(); }));
+        QVERIFY(fx->prompts.dialogs.isEmpty());
+        QVERIFY(!w->isContextMenuEnabledParent);
+        QVERIFY(!tab->FBrowserFrame->isContextMenuEnabled);
+        QVERIFY(waitUntil([w] { return w->downloadCount == 0; }));
+    }
+};
+
+TARVOLO_TEST_MAIN(TestFramePopups)
+#include "tst_framepopups.moc"

@@ -3,6 +3,7 @@
 #include "app/SettingsRecord.h"
 #include "app/TfrmParent.h"
 #include "blocking/TfrmAdBlocker.h"
+#include "dialogs/SettingsAndClearingWindows.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
@@ -60,8 +61,12 @@ int runTarvolo(int argc, char *argv[])
             window->setGeometry(screen->availableGeometry());
         window->showMaximized();
         // The tool windows are built once the first paint is on its way.
-        QTimer::singleShot(0, [] { createAdBlockWindows(); });
+        QTimer::singleShot(0, [] {
+            createAdBlockWindows();
+            createSettingsAndClearingWindows();
+        });
         result = app.exec();
+        destroySettingsAndClearingWindows();
         destroyAdBlockWindows();
     }
     GlobalWebView2Loader = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "engine/BrowserPagesScheme.h"
+#include "engine/BrowsingData.h"
 
 #include <QDir>
 #include <QTimer>
@@ -89,6 +90,8 @@ void TWVLoader::completeStart()
         configureProfile(m_profile);
         m_privateProfile = new QWebEngineProfile(this); // off the record
         configureProfile(m_privateProfile);
+        trackBrowsingData(m_profile);
+        trackBrowsingData(m_privateProfile);
         openHistory();
         m_initialized = true;
     }

@@ -1,6 +1,6 @@
-// The clear-data dialog, the domain dialog, the frame's clearing commands and
-// the clearing at exit, with a real main window, tab and engine and pages
-// from the local server.
+// The clear-data dialog, the domain dialog, the frame's clearing commands,
+// the clearing at exit and the settings dialog's immediate effects, with a
+// real main window, tab and engine and pages from the local server.
 #include "app/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
@@ -270,6 +270,24 @@ private Q_SLOTS:
         QCOMPARE(fx->prompts.texts(), (QStringList{
             "Delete All Cookies?\r\n\r\nYou may be [Logged Out] of some online accounts.",
             "Clear All Browser Data?"}));
+    }
+
+    // The settings dialog's Save on a real tab: zoom and password saving on
+    // the active tab, the download folder on the engine profile.
+    void settingsSaveAppliesToTheActiveTab()
+    {
+        TBrowserTab *tab = openWindow();
+        const QString folder = fx->exeDir.filePath("downloads");
+        frmSettings->show();
+        frmSettings->sedZoom->setValue(150);
+        frmSettings->edtDefaultDownloadFolder->setText(folder);
+        frmSettings->chkAutoSavePasswords->setChecked(false);
+        frmSettings->btnSaveClick();
+        QVERIFY(!frmSettings->isVisible());
+        QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 150);
+        QCOMPARE(tab->FBrowser->DefaultDownloadFolderPath(), folder);
+        QVERIFY(!tab->FBrowser->PasswordAutosaveEnabled());
+        QCOMPARE(fx->window()->FDefaultDownloadFolder, folder);
     }
 
     void exitClearsTheChosenKindsBeforeTheProfileGoes_data()

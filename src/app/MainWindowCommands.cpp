@@ -6,6 +6,7 @@
 #include "app/NewWindowScript.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
+#include "dialogs/BrowserClearing.h"
 #include "dialogs/TfrmAbout.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
@@ -274,7 +275,7 @@ void TfrmParent::showAdPanel()
 }
 
 
-void TfrmParent::clearBrowsingDataOnClose(TBrowserTab *)
+void TfrmParent::clearBrowsingDataOnClose(TBrowserTab *tab)
 {
-    // Clearing the chosen kinds of browsing data arrives with the clear-data dialog.
+    clearHistoryOnClose(deleteHistoryChoicesOf(*this), tab);
 }

@@ -4,6 +4,7 @@
 #include "app/TfrmParent.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/TfrmExtensionManager.h"
+#include "dialogs/SettingsAndClearingWindows.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
@@ -64,8 +65,10 @@ int runTarvolo(int argc, char *argv[])
         QTimer::singleShot(0, [parent = window.get()] {
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
+            createSettingsAndClearingWindows();
         });
         result = app.exec();
+        destroySettingsAndClearingWindows();
         destroyExtensionManagerWindow();
         destroyAdBlockWindows();
     }

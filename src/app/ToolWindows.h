@@ -13,6 +13,7 @@ struct ToolWindows
     std::function<bool()> showMediaPlayer;
     std::function<void()> showSettings;
     std::function<void()> showClearData;
+    std::function<void()> showDomainData;
     // Shows the extension manager; returns how it ended (MODAL_RESULT_CLOSE or another result).
     std::function<int()> showExtensionManager;
 

@@ -356,6 +356,12 @@ QString TWVBrowser::DefaultDownloadFolderPath() const
     return profile() ? profile()->downloadPath() : QString();
 }
 
+void TWVBrowser::SetDefaultDownloadFolderPath(const QString &folder)
+{
+    if (profile())
+        profile()->setDownloadPath(folder);
+}
+
 bool TWVBrowser::SetZoomPercent(qint64 percent)
 {
     if (!m_view || percent < 25 || percent > 500)

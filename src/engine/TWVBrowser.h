@@ -56,6 +56,7 @@ public:
     QString DocumentTitle() const;
     QString UserAgent() const;                 // empty before the view exists
     QString DefaultDownloadFolderPath() const; // of the view's profile
+    void SetDefaultDownloadFolderPath(const QString &folder);
 
     // Accepts 25 to 500 percent; anything else is ignored. Returns whether it was applied.
     bool SetZoomPercent(qint64 percent);

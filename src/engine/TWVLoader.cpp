@@ -4,6 +4,7 @@
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
+#include "engine/BrowsingData.h"
 
 #include <QDir>
 #include <QTimer>
@@ -97,6 +98,8 @@ void TWVLoader::completeStart()
         configureProfile(m_profile);
         m_privateProfile = new QWebEngineProfile(this); // off the record
         configureProfile(m_privateProfile);
+        trackBrowsingData(m_profile);
+        trackBrowsingData(m_privateProfile);
         openHistory();
         if (AreBrowserExtensionsEnabled) {
             m_extensions = std::make_unique<ExtensionStore>(QDir(UserDataFolder).filePath(QStringLiteral("Extensions")));

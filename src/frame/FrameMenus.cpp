@@ -114,10 +114,11 @@ void TFrameChild::buildCommandMenus()
 
     popSettings = newMenu("popSettings", this);
     for (const MenuRow &row : {
-             MenuRow{"DeleteAllCookies1", "Delete All Cookies", nullptr, 19, nullptr},
-             MenuRow{"ClearDomainData1", "Clear Domain Data...", nullptr, 15, nullptr},
+             MenuRow{"DeleteAllCookies1", "Delete All Cookies", nullptr, 19, &TFrameChild::DeleteAllCookies1Click},
+             MenuRow{"ClearDomainData1", "Clear Domain Data...", nullptr, 15, &TFrameChild::ClearDomainData1Click},
              MenuRow{"ClearCache1", "Clear Selected Data...", nullptr, 25, &TFrameChild::ClearCache1Click},
-             MenuRow{"ClearBrowsingHistory1", "Clear All Surfing Data", nullptr, 49, nullptr},
+             MenuRow{"ClearBrowsingHistory1", "Clear All Surfing Data", nullptr, 49,
+                     &TFrameChild::ClearBrowsingHistory1Click},
              SEPARATOR,
          })
         addRow(popSettings, row, this, pics);

@@ -178,6 +178,10 @@ public:
     void BrowserTaskManager1Click();
     void Settings1Click();
     void ClearCache1Click();
+    // Clearing browsing data (FrameClearing.cpp).
+    void DeleteAllCookies1Click();
+    void ClearDomainData1Click();
+    void ClearBrowsingHistory1Click();
     void Extensions1Click();
     void About1Click();
     void InternalFlags1Click();

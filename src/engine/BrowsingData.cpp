@@ -1,0 +1,417 @@
+#include "engine/BrowsingData.h"
+
+#include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QQueue>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineCookieStore>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <memory>
+
+namespace {
+
+constexpr int ORIGIN_CLEAR_TIMEOUT_MS = 15000;
+const QString DONE_TITLE = QStringLiteral("tarvolo-origin-cleared:");
+const QString KEEPER_NAME = QStringLiteral("tarvoloProfileDataKeeper");
+
+// Runs inside an empty document that has the origin to clear. Its end is
+// announced through the document's title, since the engine hands back no
+// promise results. `expected` is the origin quoted as a JSON string.
+QString originClearingScript(const QString &expected, const QString &doneTitle)
+{
+    return QStringLiteral(R"JS(
+(async () => {
+  const expected = %1;
+  let ok = self.origin === expected;
+  if (ok) {
+    try { localStorage.clear(); } catch (e) { ok = false; }
+    try { sessionStorage.clear(); } catch (e) { ok = false; }
+    try {
+      if (self.indexedDB && indexedDB.databases) {
+        const databases = await indexedDB.databases();
+        await Promise.all(databases.map(d => new Promise(done => {
+          const request = indexedDB.deleteDatabase(d.name);
+          request.onsuccess = request.onerror = request.onblocked = () => done();
+        })));
+      }
+    } catch (e) { ok = false; }
+    try {
+      if (self.caches)
+        for (const key of await caches.keys())
+          await caches.delete(key);
+    } catch (e) { ok = false; }
+  }
+  document.title = %2 + (ok ? "ok" : "failed");
+})();
+)JS")
+        .arg(expected, doneTitle);
+}
+
+QString jsonString(const QString &text)
+{
+    // A JSON string is also a valid script string literal.
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// Whether a cookie would be sent to the host.
+bool cookieBelongsTo(const QNetworkCookie &cookie, const QString &host)
+{
+    QString domain = cookie.domain().toLower();
+    const bool domainCookie = domain.startsWith(QLatin1Char('.'));
+    if (domainCookie)
+        domain.remove(0, 1);
+    const QString h = host.toLower();
+    return h == domain || (domainCookie && h.endsWith(QLatin1Char('.') + domain));
+}
+
+// What the browser keeps track of for one profile: its cookies as the
+// cookie store reports them, the sites whose storage clearing may have to
+// reach, and the queue of origins being cleared one after the other in an
+// empty page of the profile.
+class ProfileDataKeeper : public QObject
+{
+public:
+    explicit ProfileDataKeeper(QWebEngineProfile *profile)
+        : QObject(profile)
+        , m_profile(profile)
+    {
+        setObjectName(KEEPER_NAME);
+        QWebEngineCookieStore *store = profile->cookieStore();
+        connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) {
+            forgetCookie(c);
+            m_cookies.append(c);
+        });
+        connect(store, &QWebEngineCookieStore::cookieRemoved, this,
+                [this](const QNetworkCookie &c) { forgetCookie(c); });
+        store->loadAllCookies();
+    }
+
+    static ProfileDataKeeper *of(QWebEngineProfile *profile)
+    {
+        if (!profile)
+            return nullptr;
+        if (QObject *keeper = profile->findChild<QObject *>(KEEPER_NAME, Qt::FindDirectChildrenOnly))
+            return static_cast<ProfileDataKeeper *>(keeper);
+        return new ProfileDataKeeper(profile);
+    }
+
+    QWebEngineProfile *profile() const { return m_profile; }
+
+    void rememberOrigin(const QString &origin)
+    {
+        if (!origin.isEmpty())
+            m_knownOrigins.insert(origin);
+    }
+
+    // Sites whose storage may hold something: those remembered, those of
+    // the stored cookies and those in the surfing history.
+    QStringList knownOrigins() const
+    {
+        QSet<QString> origins = m_knownOrigins;
+        for (const QNetworkCookie &cookie : m_cookies) {
+            QString host = cookie.domain();
+            if (host.startsWith(QLatin1Char('.')))
+                host.remove(0, 1);
+            if (host.isEmpty())
+                continue;
+            origins.insert(QStringLiteral("http://") + host);
+            origins.insert(QStringLiteral("https://") + host);
+        }
+        if (GlobalWebView2Loader && GlobalWebView2Loader->profile() == m_profile
+            && GlobalWebView2Loader->history())
+            for (const HistoryEntry &entry : GlobalWebView2Loader->history()->entries())
+                if (const QString origin = originOf(entry.url); !origin.isEmpty())
+                    origins.insert(origin);
+        QStringList sorted(origins.begin(), origins.end());
+        sorted.sort();
+        return sorted;
+    }
+
+    void deleteCookiesOf(const QString &host)
+    {
+        const QList<QNetworkCookie> cookies = m_cookies;
+        for (const QNetworkCookie &cookie : cookies)
+            if (cookieBelongsTo(cookie, host))
+                m_profile->cookieStore()->deleteCookie(cookie);
+    }
+
+    void clearOrigin(const QString &origin, const ClearCompleted &completed)
+    {
+        m_queue.enqueue(Job{origin, completed});
+        if (!m_running)
+            startNext();
+    }
+
+    bool idle() const { return !m_running && m_queue.isEmpty(); }
+
+private:
+    struct Job
+    {
+        QString origin;
+        ClearCompleted completed;
+    };
+
+    void forgetCookie(const QNetworkCookie &c)
+    {
+        m_cookies.removeIf([&](const QNetworkCookie &k) { return k.hasSameIdentifier(c); });
+    }
+
+    void startNext()
+    {
+        if (m_queue.isEmpty()) {
+            m_running = false;
+            return;
+        }
+        m_running = true;
+        m_current = m_queue.dequeue();
+        ++m_serial;
+        const QUrl base(m_current.origin + QLatin1Char('/'));
+        deleteCookiesOf(base.host());
+        if (!m_page) {
+            m_page = new QWebEnginePage(m_profile, this);
+            connect(m_page, &QWebEnginePage::loadFinished, this, &ProfileDataKeeper::pageLoaded);
+            connect(m_page, &QWebEnginePage::titleChanged, this, &ProfileDataKeeper::titleChanged);
+            m_timeout = new QTimer(this);
+            m_timeout->setSingleShot(true);
+            connect(m_timeout, &QTimer::timeout, this, [this] { finish(false); });
+        }
+        m_timeout->start(ORIGIN_CLEAR_TIMEOUT_MS);
+        m_loading = true;
+        m_page->setHtml(QStringLiteral("<!DOCTYPE html><title></title>"), base);
+    }
+
+    void pageLoaded(bool ok)
+    {
+        if (!m_running || !m_loading)
+            return;
+        m_loading = false;
+        if (!ok) {
+            finish(false);
+            return;
+        }
+        m_page->runJavaScript(originClearingScript(jsonString(m_current.origin), jsonString(doneTitle())));
+    }
+
+    void titleChanged(const QString &title)
+    {
+        if (!m_running || !title.startsWith(doneTitle()))
+            return;
+        finish(title.mid(doneTitle().size()) == QLatin1String("ok"));
+    }
+
+    QString doneTitle() const { return DONE_TITLE + QString::number(m_serial) + QLatin1Char(':'); }
+
+    void finish(bool ok)
+    {
+        if (!m_running)
+            return;
+        m_timeout->stop();
+        m_loading = false;
+        const ClearCompleted completed = m_current.completed;
+        m_current = Job{};
+        // The next origin starts from the event loop, so a completion that
+        // runs a modal message box never holds up the queue's own state.
+        m_running = !m_queue.isEmpty();
+        if (m_running)
+            QTimer::singleShot(0, this, &ProfileDataKeeper::startNext);
+        if (completed)
+            completed(ok);
+    }
+
+    QWebEngineProfile *m_profile;
+    QList<QNetworkCookie> m_cookies;
+    QSet<QString> m_knownOrigins;
+    QQueue<Job> m_queue;
+    Job m_current;
+    QWebEnginePage *m_page = nullptr;
+    QTimer *m_timeout = nullptr;
+    bool m_running = false;
+    bool m_loading = false;
+    quint64 m_serial = 0;
+};
+
+// The profiles a clearing reaches: the shared one and the private one, so
+// that clearing from a private tab still clears what the browser stores.
+QList<QWebEngineProfile *> profilesOf(TWVBrowser *browser)
+{
+    QList<QWebEngineProfile *> profiles;
+    if (!browser || !browser->profile())
+        return profiles;
+    if (GlobalWebView2Loader) {
+        for (QWebEngineProfile *p : {GlobalWebView2Loader->profile(), GlobalWebView2Loader->privateProfile()})
+            if (p)
+                profiles << p;
+    }
+    if (!profiles.contains(browser->profile()))
+        profiles << browser->profile();
+    return profiles;
+}
+
+// Joins the completions of several clearings into one report, given when
+// the last of them has ended: ok only when every part was.
+ClearCompleted joinCompletions(const ClearCompleted &completed, int parts)
+{
+    struct State
+    {
+        int left;
+        bool ok;
+        ClearCompleted completed;
+    };
+    auto state = std::make_shared<State>(State{parts, true, completed});
+    return [state](bool ok) {
+        state->ok = state->ok && ok;
+        if (--state->left == 0 && state->completed)
+            state->completed(state->ok);
+    };
+}
+
+void clearOriginsIn(const QList<QWebEngineProfile *> &profiles, const ClearCompleted &completed)
+{
+    QList<std::pair<ProfileDataKeeper *, QString>> jobs;
+    for (QWebEngineProfile *profile : profiles)
+        if (ProfileDataKeeper *keeper = ProfileDataKeeper::of(profile))
+            for (const QString &origin : keeper->knownOrigins())
+                jobs.append({keeper, origin});
+    if (jobs.isEmpty()) {
+        if (completed)
+            QTimer::singleShot(0, [completed] { completed(true); });
+        return;
+    }
+    const ClearCompleted part = joinCompletions(completed, int(jobs.size()));
+    for (const auto &[keeper, origin] : jobs)
+        keeper->clearOrigin(origin, part);
+}
+
+void completeLater(const ClearCompleted &completed, bool ok)
+{
+    if (completed)
+        QTimer::singleShot(0, [completed, ok] { completed(ok); });
+}
+
+} // namespace
+
+QString originOf(const QString &address)
+{
+    const QUrl url(address.trimmed());
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    QUrl origin;
+    origin.setScheme(scheme);
+    origin.setHost(url.host());
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    if (url.port() != -1 && url.port() != defaultPort)
+        origin.setPort(url.port());
+    return origin.toString(QUrl::FullyEncoded);
+}
+
+void trackBrowsingData(QWebEngineProfile *profile)
+{
+    ProfileDataKeeper::of(profile);
+}
+
+bool waitForPendingClearing(QWebEngineProfile *profile, int timeoutMs)
+{
+    ProfileDataKeeper *keeper = ProfileDataKeeper::of(profile);
+    QPointer<ProfileDataKeeper> guard(keeper);
+    QDeadlineTimer deadline(timeoutMs);
+    while (guard && !guard->idle() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !guard || guard->idle();
+}
+
+bool deleteAllCookies(TWVBrowser *browser)
+{
+    const QList<QWebEngineProfile *> profiles = profilesOf(browser);
+    for (QWebEngineProfile *profile : profiles)
+        profile->cookieStore()->deleteAllCookies();
+    return !profiles.isEmpty();
+}
+
+ClearRequest clearBrowsingData(TWVBrowser *browser, BrowsingDataKind kind, const ClearCompleted &completed)
+{
+    const QList<QWebEngineProfile *> profiles = profilesOf(browser);
+    if (profiles.isEmpty())
+        return ClearRequest::Refused;
+    switch (kind) {
+    case BrowsingDataKind::Cookies:
+        for (QWebEngineProfile *profile : profiles)
+            profile->cookieStore()->deleteAllCookies();
+        break;
+    case BrowsingDataKind::BrowsingHistory: {
+        HistoryStore *history = GlobalWebView2Loader ? GlobalWebView2Loader->history() : nullptr;
+        if (history) {
+            // The sites keep their storage until it is cleared too.
+            if (ProfileDataKeeper *keeper = ProfileDataKeeper::of(GlobalWebView2Loader->profile()))
+                for (const HistoryEntry &entry : history->entries())
+                    keeper->rememberOrigin(originOf(entry.url));
+            if (!history->clear())
+                return ClearRequest::Refused;
+        }
+        for (QWebEngineProfile *profile : profiles)
+            profile->clearAllVisitedLinks();
+        break;
+    }
+    case BrowsingDataKind::DownloadHistory:
+        if (GlobalWebView2Loader)
+            GlobalWebView2Loader->Downloads.clear();
+        break;
+    case BrowsingDataKind::HttpCache:
+        for (QWebEngineProfile *profile : profiles)
+            profile->clearHttpCache();
+        break;
+    case BrowsingDataKind::SiteStorage:
+        clearOriginsIn(profiles, completed);
+        return ClearRequest::Accepted;
+    case BrowsingDataKind::Passwords:
+    case BrowsingDataKind::Autofill:
+    case BrowsingDataKind::SiteSettings:
+        return ClearRequest::NothingStored;
+    }
+    completeLater(completed, true);
+    return ClearRequest::Accepted;
+}
+
+bool clearBrowsingDataAll(TWVBrowser *browser, const ClearCompleted &completed)
+{
+    if (profilesOf(browser).isEmpty())
+        return false;
+    // Storage first: it needs the history's sites before the history goes.
+    const ClearCompleted part = joinCompletions(completed, 5);
+    bool accepted = true;
+    for (BrowsingDataKind kind : {BrowsingDataKind::SiteStorage, BrowsingDataKind::Cookies,
+                                  BrowsingDataKind::BrowsingHistory, BrowsingDataKind::DownloadHistory,
+                                  BrowsingDataKind::HttpCache}) {
+        if (clearBrowsingData(browser, kind, part) == ClearRequest::Refused) {
+            accepted = false;
+            part(false);
+        }
+    }
+    return accepted;
+}
+
+void clearDataForOrigin(TWVBrowser *browser, const QString &origin, const ClearCompleted &completed)
+{
+    const QString normalised = originOf(origin);
+    const QList<QWebEngineProfile *> profiles = profilesOf(browser);
+    if (normalised.isEmpty() || profiles.isEmpty()) {
+        completeLater(completed, false);
+        return;
+    }
+    const ClearCompleted part = joinCompletions(completed, int(profiles.size()));
+    for (QWebEngineProfile *profile : profiles)
+        ProfileDataKeeper::of(profile)->clearOrigin(normalised, part);
+}

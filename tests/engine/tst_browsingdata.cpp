@@ -1,0 +1,243 @@
+// Clearing browsing data against the engine, with pages from the local
+// server on two origins (127.0.0.1 and localhost): cookies, local storage,
+// IndexedDB, the HTTP cache, the history, and one origin's data.
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/BrowsingData.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
+#include "support/BrowserFixture.h"
+#include "support/TestApp.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+namespace {
+
+// A page that stores something of every kind for its origin when asked.
+const QByteArray STORE_PAGE = R"(<!DOCTYPE html><title>Store</title>
+<script>
+function storeAll(tag) {
+  localStorage.setItem('k', tag);
+  document.cookie = 'c=' + tag + '; path=/; max-age=3600';
+  return new Promise(done => {
+    const open = indexedDB.open('db-' + tag, 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('s');
+    open.onsuccess = () => { open.result.close(); done(true); };
+    open.onerror = () => done(false);
+  });
+}
+function whatIsStored() {
+  return indexedDB.databases().then(list => JSON.stringify({
+    local: localStorage.getItem('k'),
+    cookie: document.cookie,
+    databases: list.map(d => d.name).sort()
+  }));
+}
+</script>)";
+
+} // namespace
+
+class TestBrowsingData : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+    TBrowserTab *tab = nullptr;
+
+    QUrl onHost(const QString &host, const QString &path)
+    {
+        QUrl url = fx->server.url(path);
+        url.setHost(host);
+        return url;
+    }
+
+    // Waits for this navigation's own end, not the page that was there before.
+    void load(const QUrl &url)
+    {
+        QSignalSpy ended(tab->FBrowser, &TWVBrowser::NavigationCompleted);
+        tab->FBrowser->Navigate(url);
+        QVERIFY2(waitUntil([&] {
+                     for (const QList<QVariant> &args : ended)
+                         if (args.at(1).toUrl() == url)
+                             return true;
+                     return false;
+                 }),
+                 qPrintable(url.toString()));
+    }
+
+    // Runs a script whose value is a promise and waits for what it resolves to.
+    QString awaitScript(const QString &expression)
+    {
+        evaluateScript(tab, QStringLiteral("window.__result = undefined; Promise.resolve(%1)"
+                                           ".then(v => window.__result = String(v));")
+                                .arg(expression));
+        QString result;
+        waitUntil([&] {
+            const QVariant v = evaluateScript(tab, QStringLiteral("window.__result"));
+            result = v.toString();
+            return v.isValid() && !v.isNull();
+        }, 10000);
+        return result;
+    }
+
+    QString storedOn(const QString &host)
+    {
+        load(onHost(host, QStringLiteral("/store.html")));
+        return awaitScript(QStringLiteral("whatIsStored()"));
+    }
+
+    void storeOn(const QString &host, const QString &tag)
+    {
+        load(onHost(host, QStringLiteral("/store.html")));
+        QCOMPARE(awaitScript(QStringLiteral("storeAll('%1')").arg(tag)), QStringLiteral("true"));
+    }
+
+    static QString stored(const QString &tag)
+    {
+        return QStringLiteral(R"({"local":"%1","cookie":"c=%1","databases":["db-%1"]})").arg(tag);
+    }
+    const QString NOTHING = QStringLiteral(R"({"local":null,"cookie":"","databases":[]})");
+
+    bool clearOrigin(const QString &origin)
+    {
+        bool done = false, result = false;
+        clearDataForOrigin(tab->FBrowser, origin, [&](bool ok) { done = true, result = ok; });
+        waitUntil([&] { return done; });
+        return done && result;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        fx->server.route("/store.html", HttpResponse::html(STORE_PAGE));
+        fx->server.route("/cached.js",
+                         HttpResponse::text("var cached = 1;").withHeader("Cache-Control", "max-age=3600"));
+        for (const char *page : {"/uses-cache-1.html", "/uses-cache-2.html", "/uses-cache-3.html"})
+            fx->server.route(page, HttpResponse::html("<title>Cache user</title><script src=\"/cached.js\"></script>"));
+        QVERIFY(fx->startEngine());
+        TfrmParent *w = fx->openMainWindow();
+        QVERIFY(fx->waitForTabs(1));
+        tab = w->activeTab();
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void originOfTakesSchemeHostAndPort_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("origin");
+        QTest::newRow("plain") << "https://Example.com" << "https://example.com";
+        QTest::newRow("path dropped") << "http://a.example:8080/x?y#z" << "http://a.example:8080";
+        QTest::newRow("default port") << "https://a.example:443/" << "https://a.example";
+        QTest::newRow("blanks") << "  http://a.example  " << "http://a.example";
+        QTest::newRow("quote in path") << "http://a.example/\"'\\" << "http://a.example";
+        QTest::newRow("no scheme") << "a.example" << "";
+        QTest::newRow("other scheme") << "file:///etc" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void originOfTakesSchemeHostAndPort()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, origin);
+        QCOMPARE(originOf(text), origin);
+    }
+
+    void clearingOneOriginKeepsTheOther()
+    {
+        storeOn("127.0.0.1", "a");
+        storeOn("localhost", "b");
+        QCOMPARE(storedOn("127.0.0.1"), stored("a"));
+
+        load(QUrl("about:blank"));
+        QVERIFY(clearOrigin(originOf(onHost("127.0.0.1", "/").toString())));
+
+        QCOMPARE(storedOn("127.0.0.1"), NOTHING);
+        QCOMPARE(storedOn("localhost"), stored("b"));
+    }
+
+    void originWithQuoteOrBackslashIsClearedSafely()
+    {
+        storeOn("127.0.0.1", "q");
+        load(QUrl("about:blank"));
+        const QString typed = onHost("127.0.0.1", "/").toString() + QStringLiteral("\"');\\");
+        QVERIFY(clearOrigin(typed));
+        QCOMPARE(storedOn("127.0.0.1"), NOTHING);
+        // Text that names no origin fails without touching anything.
+        storeOn("localhost", "r");
+        QVERIFY(!clearOrigin(QStringLiteral("\");localStorage.clear();(\"")));
+        QVERIFY(storedOn("localhost").startsWith(R"({"local":"r","cookie":"c=r")"));
+    }
+
+    void deleteAllCookiesRemovesEveryOrigin()
+    {
+        storeOn("127.0.0.1", "c1");
+        storeOn("localhost", "c2");
+        QVERIFY(deleteAllCookies(tab->FBrowser));
+        QTRY_VERIFY(!storedOn("127.0.0.1").contains("c=c1"));
+        QVERIFY(!storedOn("localhost").contains("c=c2"));
+        // Only the cookies went.
+        QVERIFY(storedOn("localhost").contains("\"local\":\"c2\""));
+    }
+
+    void siteStorageReachesTheVisitedSites()
+    {
+        storeOn("127.0.0.1", "s1");
+        storeOn("localhost", "s2");
+        load(QUrl("about:blank"));
+        bool done = false, result = false;
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::SiteStorage,
+                                   [&](bool ok) { done = true, result = ok; }),
+                 ClearRequest::Accepted);
+        QVERIFY(waitUntil([&] { return done; }));
+        QVERIFY(result);
+        for (const char *host : {"127.0.0.1", "localhost"}) {
+            const QString now = storedOn(host);
+            QVERIFY2(now.startsWith(R"({"local":null)") && now.endsWith(R"("databases":[]})"), qPrintable(now));
+        }
+    }
+
+    void httpCacheIsEmptyAfterClearing()
+    {
+        fx->server.clearRequests();
+        load(onHost("127.0.0.1", "/uses-cache-1.html"));
+        load(onHost("127.0.0.1", "/uses-cache-2.html"));
+        QCOMPARE(fx->server.requestCount("/cached.js"), 1); // the second load came from the cache
+
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::HttpCache), ClearRequest::Accepted);
+        QTest::qWait(500); // the engine clears its cache in the background and tells nobody
+        load(onHost("127.0.0.1", "/uses-cache-3.html"));
+        QCOMPARE(fx->server.requestCount("/cached.js"), 2);
+    }
+
+    void historyAndItsPageAreEmptyAfterClearing()
+    {
+        load(onHost("127.0.0.1", "/store.html"));
+        QVERIFY(!fx->loader->history()->entries().isEmpty());
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::BrowsingHistory), ClearRequest::Accepted);
+        QVERIFY(fx->loader->history()->entries().isEmpty());
+        tab->FBrowser->Navigate(QStringLiteral("edge://history"));
+        QTRY_VERIFY_WITH_TIMEOUT(!tab->FBrowser->IsNavigating()
+                                     && tab->FBrowser->view()->url().scheme() == "edge", 10000);
+        QTRY_COMPARE(evaluateScript(tab, "String(document.querySelectorAll('li').length) + "
+                                         "String(document.querySelectorAll('.empty').length)").toString(),
+                     QStringLiteral("01"));
+    }
+
+    void kindsWithoutStoreSayNothingIsStored()
+    {
+        fx->loader->Downloads = {{"a.zip", "http://127.0.0.1/a.zip", "Completed"}};
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::DownloadHistory), ClearRequest::Accepted);
+        QVERIFY(fx->loader->Downloads.isEmpty());
+        for (BrowsingDataKind kind : {BrowsingDataKind::Passwords, BrowsingDataKind::Autofill,
+                                      BrowsingDataKind::SiteSettings})
+            QCOMPARE(clearBrowsingData(tab->FBrowser, kind), ClearRequest::NothingStored);
+        TWVBrowser noView;
+        QCOMPARE(clearBrowsingData(&noView, BrowsingDataKind::Cookies), ClearRequest::Refused);
+        QVERIFY(!deleteAllCookies(&noView));
+        QVERIFY(!clearBrowsingDataAll(&noView));
+    }
+};
+
+TARVOLO_TEST_MAIN(TestBrowsingData)
+#include "tst_browsingdata.moc"

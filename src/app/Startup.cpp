@@ -6,6 +6,7 @@
 #include "dialogs/TfrmExtensionManager.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
+#include "media/TfrmMediaPlayer.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessPriority.h"
 
@@ -64,8 +65,10 @@ int runTarvolo(int argc, char *argv[])
         QTimer::singleShot(0, [parent = window.get()] {
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
+            createMediaWindows();
         });
         result = app.exec();
+        destroyMediaWindows();
         destroyExtensionManagerWindow();
         destroyAdBlockWindows();
     }

@@ -46,6 +46,11 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
+    QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                              const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                          const QString &filter, OverwritePrompt overwrite) override
     {
@@ -94,6 +99,13 @@ QString Prompter::saveFileNameAndFilter(QWidget *parent, const QString &caption,
 bool Prompter::printerSetup(QWidget *, QPrinter *)
 {
     return false;
+}
+
+QStringList Prompter::openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter)
+{
+    const QString file = openFileName(parent, caption, dir, filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 Prompter &prompter()

@@ -16,5 +16,11 @@ inline QString onlineBlockList() { return baseUrl() + QStringLiteral("AdBlockURL
 inline QString donationPage() { return baseUrl() + QStringLiteral("donate.htm"); }
 inline QString downloadPage() { return baseUrl() + QStringLiteral("categories/esotericandspecialist.htm"); }
 inline QString extensionsPage() { return baseUrl() + QStringLiteral("categories/extensions.htm"); }
+// The pictures of the media player's play page.
+inline QString playPageBackground() { return baseUrl() + QStringLiteral("wallpaper/dark/D59.jpg"); }
+inline QString playPagePoster()
+{
+    return baseUrl() + QStringLiteral("images/screenshots/MediaPlayerBackground.jpg");
+}
 
 } // namespace MakerSite

@@ -7,6 +7,7 @@
 #include "dialogs/SettingsAndClearingWindows.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
+#include "media/TfrmMediaPlayer.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessPriority.h"
 
@@ -66,8 +67,10 @@ int runTarvolo(int argc, char *argv[])
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
             createSettingsAndClearingWindows();
+            createMediaWindows();
         });
         result = app.exec();
+        destroyMediaWindows();
         destroySettingsAndClearingWindows();
         destroyExtensionManagerWindow();
         destroyAdBlockWindows();

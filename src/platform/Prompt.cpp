@@ -47,6 +47,11 @@ public:
     {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
+    QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                              const QString &filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                          const QString &filter, OverwritePrompt overwrite) override
     {
@@ -121,6 +126,13 @@ int Prompter::choice(QWidget *, MessageKind, const QString &, const QString &, c
                      int defaultButton)
 {
     return defaultButton;
+}
+
+QStringList Prompter::openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                    const QString &filter)
+{
+    const QString file = openFileName(parent, caption, dir, filter);
+    return file.isEmpty() ? QStringList() : QStringList{file};
 }
 
 Prompter &prompter()

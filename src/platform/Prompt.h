@@ -23,6 +23,10 @@ public:
     // Empty result = cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
+    // Several files at once, in the order the dialog gives them; empty = cancelled.
+    // Without an override it offers one file.
+    virtual QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                                      const QString &filter);
     virtual QString saveFileName(QWidget *parent, const QString &caption,
                                  const QString &proposedPath, const QString &filter,
                                  OverwritePrompt overwrite = OverwritePrompt::Ask) = 0;

@@ -36,6 +36,13 @@ QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const 
     return openFileAnswers.isEmpty() ? QString() : openFileAnswers.dequeue();
 }
 
+QStringList ScriptedPrompter::openFileNames(QWidget *, const QString &caption, const QString &dir,
+                                            const QString &filter)
+{
+    dialogs.append({DialogKind::OpenFile, caption, dir, filter});
+    return openFilesAnswers.isEmpty() ? QStringList() : openFilesAnswers.dequeue();
+}
+
 QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption,
                                        const QString &proposedPath, const QString &filter,
                                        OverwritePrompt overwrite)

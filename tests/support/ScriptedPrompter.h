@@ -42,6 +42,7 @@ public:
     // Results of the file and folder dialogs; empty string = cancelled, and
     // an empty queue also means cancelled.
     QQueue<QString> openFileAnswers;
+    QQueue<QStringList> openFilesAnswers; // for the several-files dialog
     QQueue<QString> saveFileAnswers;
     QQueue<QString> directoryAnswers;
     // Filters the user picks in saveFileNameAndFilter, in order; an empty
@@ -64,6 +65,8 @@ public:
                          const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
+    QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
+                              const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                          const QString &filter, OverwritePrompt overwrite) override;
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;

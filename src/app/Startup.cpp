@@ -2,12 +2,14 @@
 
 #include "app/SettingsRecord.h"
 #include "app/TfrmParent.h"
+#include "blocking/DefaultLists.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/TfrmExtensionManager.h"
 #include "engine/EngineBootstrap.h"
 #include "engine/TWVLoader.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessPriority.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +20,7 @@
 
 QString userDataFolderPath()
 {
-    return QDir(executableDir()).filePath(QStringLiteral("Tarvolo Cache"));
+    return pathInDataDir(QStringLiteral("Tarvolo Cache"));
 }
 
 int runTarvolo(int argc, char *argv[])
@@ -45,6 +47,10 @@ int runTarvolo(int argc, char *argv[])
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();
     loader->UserDataFolder = userDataFolderPath();
+    // Before the engine creates its user-data folder, which marks every later start.
+    if (const QString error = provideDefaultListsOnFirstStart(dataDir(), loader->UserDataFolder);
+        !error.isEmpty())
+        showMessage(error, MessageKind::Error);
     loader->AreBrowserExtensionsEnabled = true;
     loader->Options = options;
     loader->OnEnvironmentCreated = [] {

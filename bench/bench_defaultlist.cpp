@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -25,17 +26,24 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("AdBlockURLs.txt"));
     if (!writeListFile(path, list))
         return 1;
-    std::vector<double> loadMs;
-    for (int run = 0; run < 15; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const ListFileRead read = readListFile(path);
-        const FragmentList prepared(read.entries);
-        loadMs.push_back(timer.nsecsElapsed() / 1e6);
+    // The shared 133k-entry list is timed alongside, as a yardstick on a busy host.
+    const QString reference = QStringLiteral(TARVOLO_SHARED_DATA_DIR "/blocklist-fragments.txt");
+    for (const QString &file : {path, reference}) {
+        std::vector<double> loadMs;
+        for (int run = 0; run < 15; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const ListFileRead read = readListFile(file);
+            const FragmentList prepared(read.entries);
+            loadMs.push_back(timer.nsecsElapsed() / 1e6);
+            if (read.status != ListFileRead::Status::Loaded)
+                break;
+        }
+        std::sort(loadMs.begin(), loadMs.end());
+        std::printf("load and prepare %s: %.1f ms median of %zu (%.1f-%.1f ms)\n",
+                    qPrintable(QFileInfo(file).fileName()), loadMs[loadMs.size() / 2], loadMs.size(),
+                    loadMs.front(), loadMs.back());
     }
-    std::sort(loadMs.begin(), loadMs.end());
-    std::printf("load and prepare from the file: %.1f ms median of %zu (%.1f-%.1f ms)\n",
-                loadMs[loadMs.size() / 2], loadMs.size(), loadMs.front(), loadMs.back());
 
     const ListFileRead urls = readListFile(QStringLiteral(TARVOLO_SHARED_DATA_DIR "/request-urls.txt"));
     if (urls.status != ListFileRead::Status::Loaded) {

@@ -42,6 +42,8 @@ int runTarvolo(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
+    // Lets the desktop match the windows to the installed tarvolo.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvolo"));
     setExecutableDirOverride(QString());
 
     auto loader = std::make_unique<TWVLoader>();

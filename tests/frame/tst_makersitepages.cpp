@@ -101,6 +101,18 @@ private Q_SLOTS:
         QCOMPARE(fx->server.requests().size(), 0);
     }
 
+    void startPageSearchesLikeTheAddressBox()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        QVERIFY(navigate(tab, homePageAddress(0)));
+        fx->server.clearRequests();
+        evaluateScript(tab, "document.getElementById('query').value = 'tea & c++';"
+                            "document.getElementById('search').requestSubmit()");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->server.requestCount("/search-engine"), 1, 15000);
+        QCOMPARE(fx->server.requests().last().target, QString("/search-engine?q=tea%20%26%20c%2B%2B"));
+    }
+
     void startPageOpensTheBrowsersOwnPages()
     {
         TBrowserTab *tab = openTab();

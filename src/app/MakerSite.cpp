@@ -1,5 +1,7 @@
 #include "app/MakerSite.h"
 
+#include "app/WebApps.h"
+
 namespace {
 QString &base()
 {

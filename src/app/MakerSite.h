@@ -36,35 +36,15 @@ inline constexpr const char *WEB_APPS_OVERVIEW = "categories/webapps.htm";
 
 inline QString pageUrl(const char *path) { return baseUrl() + QLatin1String(path); }
 inline QString interludePage() { return pageUrl(INTERLUDE); }
-inline QString webAppsOverview() { return pageUrl(WEB_APPS_OVERVIEW); }
 inline QString versionFile() { return baseUrl() + QStringLiteral("TarvoloXUpdate.txt"); }
 inline QString onlineBlockList() { return baseUrl() + QStringLiteral("AdBlockURLs.txt"); }
 inline QString donationPage() { return baseUrl() + QStringLiteral("donate.htm"); }
 inline QString downloadPage() { return baseUrl() + QStringLiteral("categories/esotericandspecialist.htm"); }
 inline QString extensionsPage() { return baseUrl() + QStringLiteral("categories/extensions.htm"); }
 
-// The maker's web apps of the frame's New menu: eight apps, then two web desktops.
-struct WebApp
-{
-    const char *caption;
-    const char *path;
-};
-inline constexpr int WEB_APP_COUNT = 10;
-inline constexpr WebApp WEB_APPS[WEB_APP_COUNT] = {
-    {"Ombrix Calculator", "webapps/calculator.htm"},
-    {"Ombrix Notes", "webapps/notes.htm"},
-    {"Ombrix Calendar", "webapps/calendar.htm"},
-    {"Ombrix Clock", "webapps/clock.htm"},
-    {"Ombrix Converter", "webapps/converter.htm"},
-    {"Ombrix Paint", "webapps/paint.htm"},
-    {"Ombrix Radio", "webapps/radio.htm"},
-    {"Ombrix Contact", "webapps/contact.htm"},
-    {"Ombrix Desktop", "webdesktops/desktop.htm"},
-    {"Ombrix Desktop Dark", "webdesktops/desktopdark.htm"},
-};
-inline QString webAppUrl(int index) { return pageUrl(WEB_APPS[index].path); }
 
-// Every path of the maker's site the browser answers with a page of its own.
+// Every path of the maker's site the browser answers with a page of its own
+// (the web apps' paths come from app/WebApps.h).
 QList<QString> builtInPagePaths();
 
 // The web search engine the maker's search page forwards a query to: this

@@ -2,6 +2,7 @@
 
 #include "app/HomePages.h"
 #include "app/MakerSite.h"
+#include "app/WebApps.h"
 #include "engine/BrowserPages.h"
 #include "engine/MakerSiteRedirect.h"
 #include "frame/NavigationRules.h"
@@ -35,7 +36,7 @@ QString filled(QString html, const QString &title, const QList<std::pair<QString
 {
     html.replace(QLatin1String("%STYLE%"), resource(QStringLiteral("pages.css")));
     html.replace(QLatin1String("%TITLE%"), title.toHtmlEscaped());
-    html.replace(QLatin1String("%WEB_APPS%"), MakerSite::webAppsOverview().toHtmlEscaped());
+    html.replace(QLatin1String("%WEB_APPS%"), webAppsOverview().toHtmlEscaped());
     for (const auto &[key, value] : values)
         html.replace(key, value);
     return html;
@@ -65,10 +66,9 @@ QString startPage(const QString &title, const MakerPagesSource &source)
 QString webAppsPage()
 {
     QString list = QStringLiteral("<ul class=\"tiles\">\n");
-    for (int i = 0; i < MakerSite::WEB_APP_COUNT; ++i) {
+    for (const WebApp &app : WEB_APPS) {
         list += QStringLiteral("<li><a href=\"%1\">%2</a></li>\n")
-                    .arg(MakerSite::webAppUrl(i).toHtmlEscaped(),
-                         QString::fromUtf8(MakerSite::WEB_APPS[i].caption).toHtmlEscaped());
+                    .arg(webAppAddress(app).toHtmlEscaped(), QString::fromUtf8(app.caption).toHtmlEscaped());
     }
     list += QStringLiteral("</ul>");
     return filled(resource(QStringLiteral("webapps.html")), QStringLiteral("Ombrix Web Apps"),
@@ -142,7 +142,7 @@ std::optional<QByteArray> makerPageContent(const QUrl &ownUrl, const QByteArray 
     } else if (const std::optional<QString> caption = homePageCaption(*path)) {
         html = startPage(*caption, source);
     } else {
-        for (const MakerSite::WebApp &app : MakerSite::WEB_APPS) {
+        for (const WebApp &app : WEB_APPS) {
             if (*path == QLatin1String(app.path))
                 html = filled(resource(QStringLiteral("webapp.html")), QString::fromUtf8(app.caption));
         }

@@ -39,7 +39,7 @@ private Q_SLOTS:
         QTest::newRow("empty query") << "https://www.maker.example/#gsc.tab=0&gsc.sort=&gsc.q=" << "tarvolo://www.maker.example/#gsc.tab=0&gsc.sort=&gsc.q=";
         QTest::newRow("fragment kept") << "https://www.maker.example/apps.html#top" << "tarvolo://www.maker.example/apps.html#top";
         QTest::newRow("web-apps overview") << "https://www.maker.example/categories/webapps.htm" << "tarvolo://www.maker.example/categories/webapps.htm";
-        QTest::newRow("web app") << "https://www.maker.example/webapps/calculator.htm" << "tarvolo://www.maker.example/webapps/calculator.htm";
+        QTest::newRow("web app") << "https://www.maker.example/webapps/notes.htm" << "tarvolo://www.maker.example/webapps/notes.htm";
         QTest::newRow("query") << "https://www.maker.example/#gsc.tab=0&gsc.sort=&gsc.q=cats & dogs" << "https://search.example/html/?q=cats%20%26%20dogs";
         QTest::newRow("query on search/") << "https://www.maker.example/search/#gsc.q=tea" << "https://search.example/html/?q=tea";
         QTest::newRow("other page on maker host") << "https://www.maker.example/donate.htm" << "";

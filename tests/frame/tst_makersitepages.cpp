@@ -6,6 +6,7 @@
 #include "app/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "app/WebApps.h"
 #include "engine/TWVBrowser.h"
 #include "frame/NavigationRules.h"
 #include "frame/TFrameChild.h"
@@ -84,9 +85,9 @@ private Q_SLOTS:
         }
         QTest::newRow("interlude") << MakerSite::interludePage() << "Tarvolo";
         QTest::newRow("empty search") << NavigationRules::vurdleSearchPrefix() << homePageEntry(4).caption;
-        QTest::newRow("web apps") << MakerSite::webAppsOverview() << "Ombrix Web Apps";
-        QTest::newRow("first web app") << MakerSite::webAppUrl(0) << MakerSite::WEB_APPS[0].caption;
-        QTest::newRow("last web app") << MakerSite::webAppUrl(9) << MakerSite::WEB_APPS[9].caption;
+        QTest::newRow("web apps") << webAppsOverview() << "Ombrix Web Apps";
+        QTest::newRow("first web app") << webAppAddress(WEB_APPS.front()) << WEB_APPS.front().caption;
+        QTest::newRow("last web desktop") << webAppAddress(WEB_APPS.back()) << WEB_APPS.back().caption;
     }
     void makerPagesLoadFromTheBrowser()
     {

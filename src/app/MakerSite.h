@@ -42,7 +42,6 @@ inline QString donationPage() { return baseUrl() + QStringLiteral("donate.htm");
 inline QString downloadPage() { return baseUrl() + QStringLiteral("categories/esotericandspecialist.htm"); }
 inline QString extensionsPage() { return baseUrl() + QStringLiteral("categories/extensions.htm"); }
 
-
 // Every path of the maker's site the browser answers with a page of its own
 // (the web apps' paths come from app/WebApps.h).
 QList<QString> builtInPagePaths();

@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
 # Installs the Debian bookworm packages the browser, its tests and benchmarks need.
-# Only packages that are missing are installed; a machine that has them all is left alone.
+# Only packages that are missing are installed: on a machine that has them all this
+# script asks dpkg and nothing else, so it works without any network.
+# Every name here is a real package, never a virtual one (dpkg never reports a
+# virtual package as installed, which would ask apt-get on every run).
 set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
-  libqt6webchannel6-dev libqt6opengl6-dev libqt6sql6-sqlite libgl1-mesa-dev
-  xvfb xauth fonts-dejavu-core openssl
+  qt6-webchannel-dev libqt6opengl6-dev libqt6sql6-sqlite libgl1-mesa-dev
+  xvfb xauth fonts-dejavu-core openssl desktop-file-utils
   libbenchmark-dev
 )
+# Installed without the packages they recommend: the EasyList files of this one
+# become the default block list, and it would otherwise pull in Chromium.
+PACKAGES_WITHOUT_RECOMMENDS=(
+  webext-ublock-origin-chromium
+)
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+missing_of() {
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || echo "$p"
+  done
+}
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
+mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+mapfile -t missing_plain < <(missing_of "${PACKAGES_WITHOUT_RECOMMENDS[@]}")
+
+if ((${#missing[@]} + ${#missing_plain[@]})); then
+  echo "Installing: ${missing[*]} ${missing_plain[*]}"
   SUDO=""
   [ "$(id -u)" = 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  if ((${#missing[@]})); then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  fi
+  if ((${#missing_plain[@]})); then
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing_plain[@]}"
+  fi
 fi

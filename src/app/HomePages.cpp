@@ -9,12 +9,12 @@ std::array<HomePageEntry, HOME_PAGE_COUNT> entries()
 {
     // Built on each call: the maker's site address can be redirected.
     return {{
-        {QStringLiteral("Tarvolo Start"), MakerSite::baseUrl() + QStringLiteral("start.html")},
-        {QStringLiteral("Tarvolo Home"), MakerSite::baseUrl() + QStringLiteral("home.html")},
-        {QStringLiteral("Tarvolo News"), MakerSite::baseUrl() + QStringLiteral("news.html")},
-        {QStringLiteral("Tarvolo Apps"), MakerSite::baseUrl() + QStringLiteral("apps.html")},
-        {QStringLiteral("Tarvolo Search"), MakerSite::baseUrl() + QStringLiteral("search/")},
-        {QStringLiteral("Tarvolo Media"), MakerSite::baseUrl() + QStringLiteral("media.html")},
+        {QStringLiteral("Tarvolo Start"), MakerSite::pageUrl(MakerSite::START_PAGE)},
+        {QStringLiteral("Tarvolo Home"), MakerSite::pageUrl(MakerSite::HOME_PAGE)},
+        {QStringLiteral("Tarvolo News"), MakerSite::pageUrl(MakerSite::NEWS_PAGE)},
+        {QStringLiteral("Tarvolo Apps"), MakerSite::pageUrl(MakerSite::APPS_PAGE)},
+        {QStringLiteral("Tarvolo Search"), MakerSite::pageUrl(MakerSite::SEARCH_START_PAGE)},
+        {QStringLiteral("Tarvolo Media"), MakerSite::pageUrl(MakerSite::MEDIA_PAGE)},
         {QStringLiteral("Debian Downloads"), QStringLiteral("https://www.debian.org/distrib/")},
     }};
 }

@@ -15,7 +15,7 @@ QString getDefaultPath()
 
 QString settingsFilePath()
 {
-    return pathBesideExecutable(FILE_NAME);
+    return pathInDataDir(FILE_NAME);
 }
 
 void readSettingsFile(TSettingsRecord &rec, const QString &iniPath)

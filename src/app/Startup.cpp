@@ -2,6 +2,7 @@
 
 #include "app/SettingsRecord.h"
 #include "app/TfrmParent.h"
+#include "blocking/DefaultLists.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/TfrmExtensionManager.h"
 #include "dialogs/SettingsAndClearingWindows.h"
@@ -10,6 +11,7 @@
 #include "media/TfrmMediaPlayer.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessPriority.h"
+#include "platform/Prompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,7 +22,7 @@
 
 QString userDataFolderPath()
 {
-    return QDir(executableDir()).filePath(QStringLiteral("Tarvolo Cache"));
+    return pathInDataDir(QStringLiteral("Tarvolo Cache"));
 }
 
 int runTarvolo(int argc, char *argv[])
@@ -42,11 +44,17 @@ int runTarvolo(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
+    // Lets the desktop match the windows to the installed tarvolo.desktop and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tarvolo"));
     setExecutableDirOverride(QString());
 
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();
     loader->UserDataFolder = userDataFolderPath();
+    // Before the engine creates its user-data folder, which marks every later start.
+    if (const QString error = provideDefaultListsOnFirstStart(dataDir(), loader->UserDataFolder);
+        !error.isEmpty())
+        showMessage(error, MessageKind::Error);
     loader->AreBrowserExtensionsEnabled = true;
     loader->Options = options;
     loader->OnEnvironmentCreated = [] {

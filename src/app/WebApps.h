@@ -38,5 +38,5 @@ inline QString webAppAddress(const WebApp &app)
 
 inline QString webAppsOverview()
 {
-    return MakerSite::baseUrl() + QStringLiteral("categories/webapps.htm");
+    return MakerSite::pageUrl(MakerSite::WEB_APPS_OVERVIEW);
 }

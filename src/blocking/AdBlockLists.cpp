@@ -43,12 +43,12 @@ void assignList(std::optional<FragmentList> &list, const QStringList &entries)
 
 QString AdBlockLists::blockListPath()
 {
-    return pathBesideExecutable(QStringLiteral("AdBlockURLs.txt"));
+    return pathInDataDir(QStringLiteral("AdBlockURLs.txt"));
 }
 
 QString AdBlockLists::whitelistPath()
 {
-    return pathBesideExecutable(QStringLiteral("AdBlockWhitelistURLs.txt"));
+    return pathInDataDir(QStringLiteral("AdBlockWhitelistURLs.txt"));
 }
 
 void AdBlockLists::loadBlockList(bool &adBlocker)

@@ -22,8 +22,8 @@ struct AdBlockGate
 class AdBlockLists
 {
 public:
-    static QString blockListPath(); // "AdBlockURLs.txt" beside the executable
-    static QString whitelistPath(); // "AdBlockWhitelistURLs.txt" beside the executable
+    static QString blockListPath(); // "AdBlockURLs.txt" in the data folder
+    static QString whitelistPath(); // "AdBlockWhitelistURLs.txt" in the data folder
 
     // Start-up loading. A missing file turns `adBlocker` off (in memory only)
     // and leaves the list as it was. Otherwise the list is replaced by the

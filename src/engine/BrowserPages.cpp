@@ -140,7 +140,7 @@ QString walletPage()
                                "sign-in form is kept by this browser.</p>\n"));
 }
 
-QString flagsPage(const EngineOptions &options)
+QString flagsPage(const EngineOptions &options, const QString &dataFolder)
 {
     const FlagRow rows[] = {
         {"MediaAutoPlay", options.mediaAutoPlay, ""},
@@ -158,6 +158,11 @@ QString flagsPage(const EngineOptions &options)
         table += flagRow(row);
     table += QStringLiteral("</table>\n<p class=\"note\">These options are read from "
                             "\"Settings.ini\" when the browser starts.</p>\n");
+    if (!dataFolder.isEmpty()) {
+        table += QStringLiteral("<p class=\"note\">Settings, block lists and the engine's data "
+                                "are kept in <span id=\"dataFolder\">%1</span>.</p>\n")
+                     .arg(dataFolder.toHtmlEscaped());
+    }
     return page(TitleRules::EXPERIMENTAL_FLAGS_NAME, table);
 }
 

@@ -34,7 +34,8 @@ QString historyPage(const QList<HistoryEntry> &entries);
 QString walletPage();
 
 // "edge://flags": the engine-wide options and their values.
-QString flagsPage(const EngineOptions &options);
+// The page also names the folder the browser keeps its files in.
+QString flagsPage(const EngineOptions &options, const QString &dataFolder = {});
 
 // "edge://downloads": the downloads of this run, or "No downloads".
 QString downloadsPage(const QList<DownloadRecord> &downloads);

@@ -63,7 +63,7 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
         html = BrowserPages::walletPage();
         break;
     case BrowserPages::Page::Flags:
-        html = BrowserPages::flagsPage(read(source.options));
+        html = BrowserPages::flagsPage(read(source.options), read(source.dataFolder));
         break;
     case BrowserPages::Page::Downloads:
         html = BrowserPages::downloadsPage(read(source.downloads));

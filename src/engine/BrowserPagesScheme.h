@@ -16,6 +16,7 @@ struct BrowserPagesSource
     std::function<QList<HistoryEntry>()> history;
     std::function<EngineOptions()> options;
     std::function<QList<DownloadRecord>()> downloads;
+    std::function<QString()> dataFolder;
 };
 
 // Serves the browser's own pages under the "edge" scheme on a profile.

@@ -29,6 +29,12 @@ void registerBrowserSchemes()
     edge.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme
                   | QWebEngineUrlScheme::LocalAccessAllowed);
     QWebEngineUrlScheme::registerScheme(edge);
+    // The maker's pages, built into the browser. Not a local scheme: pages
+    // of the web may reach them, as the maker's real site could be.
+    QWebEngineUrlScheme own("tarvolo");
+    own.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    own.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(own);
 }
 
 void prepareEngineBeforeApplication(const QStringList &switches)

@@ -10,7 +10,8 @@
 // Chromium switches that carry the engine-wide options and the colour scheme.
 QStringList engineSwitches(const EngineOptions &options, bool darkMode);
 
-// Registers the "edge" scheme for the browser's own pages. Idempotent.
+// Registers the "edge" scheme for the browser's own pages and the "tarvolo"
+// scheme for the maker's pages built into it. Idempotent.
 void registerBrowserSchemes();
 
 // Puts `switches` into QTWEBENGINE_CHROMIUM_FLAGS (keeping what is there),

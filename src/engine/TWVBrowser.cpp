@@ -1,5 +1,6 @@
 #include "engine/TWVBrowser.h"
 
+#include "engine/MakerSiteRedirect.h"
 #include "engine/TDownloadsFlyout.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVLoader.h"
@@ -259,16 +260,16 @@ void TWVBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_navigating = true;
-        Q_EMIT NavigationStarting(info.url());
+        Q_EMIT NavigationStarting(MakerSiteRedirect::makerAddressOf(info.url()));
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_navigating = false;
-        Q_EMIT NavigationCompleted(true, info.url());
+        Q_EMIT NavigationCompleted(true, MakerSiteRedirect::makerAddressOf(info.url()));
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_navigating = false;
-        Q_EMIT NavigationCompleted(false, info.url());
+        Q_EMIT NavigationCompleted(false, MakerSiteRedirect::makerAddressOf(info.url()));
         break;
     }
 }
@@ -338,7 +339,7 @@ void TWVBrowser::GoForward()
 
 QString TWVBrowser::Source() const
 {
-    return page() ? page()->url().toString() : QString();
+    return page() ? MakerSiteRedirect::makerAddressOf(page()->url()).toString() : QString();
 }
 
 QString TWVBrowser::DocumentTitle() const

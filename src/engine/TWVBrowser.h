@@ -52,6 +52,8 @@ public:
     void GoBack();
     void GoForward();
     bool IsNavigating() const { return m_navigating; }
+    // The page's address; for the maker's pages built into the browser, the
+    // maker's address they stand for.
     QString Source() const;
     QString DocumentTitle() const;
     QString UserAgent() const;                 // empty before the view exists

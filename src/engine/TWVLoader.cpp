@@ -5,6 +5,8 @@
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
 #include "engine/BrowsingData.h"
+#include "engine/MakerSiteScheme.h"
+#include "platform/ExecutableDir.h"
 
 #include <QDir>
 #include <QTimer>
@@ -62,8 +64,13 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.history = [this] { return m_history ? m_history->entries() : QList<HistoryEntry>(); };
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
+    pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
     installBrowserPagesScheme(profile, pages);
     m_downloads->watch(profile);
+    MakerPagesSource makerPages;
+    if (!profile->isOffTheRecord()) // private tabs show no traces of the history
+        makerPages.history = pages.history;
+    installMakerSite(profile, makerPages);
 }
 
 void TWVLoader::openHistory()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/MakerSite.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -35,10 +37,10 @@ inline constexpr QLatin1String MULTI_MEDIA_CAPTION("Multi-Media File");
 // search page that these rules recognise. An empty entry matches nothing.
 struct SpecialSites
 {
-    QString searchRedirect = QStringLiteral("google.com/url"); // provider's result redirect
-    QString makerMainDomain = QStringLiteral("tarvolo.net");
-    QString makerSecondDomain = QStringLiteral("ombrixoffice.com");
-    QString donationButtonId = QStringLiteral("OMBRIXTARVOLO");
+    QString searchRedirect = QLatin1String(MakerSite::SEARCH_RESULT_REDIRECT);
+    QString makerMainDomain = QLatin1String(MakerSite::MAIN_DOMAIN);
+    QString makerSecondDomain = QLatin1String(MakerSite::SECOND_DOMAIN);
+    QString donationButtonId = QLatin1String(MakerSite::DONATION_BUTTON_ID);
 };
 
 // The address box text for a view's current source: the special page's

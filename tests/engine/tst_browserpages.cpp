@@ -209,6 +209,9 @@ void TestBrowserPages::flagsShowEveryOptionAndItsValue()
     QCOMPARE(count(html, QStringLiteral("<tr><td>")), 8);
     QVERIFY(html.contains(QLatin1String("SmartScreen</td><td>") + value
                           + QLatin1String("</td><td class=\"note\">No effect here")));
+    QVERIFY(!html.contains(QLatin1String("dataFolder")));
+    QVERIFY(flagsPage(options, QStringLiteral("/home/a&b/.local/share/tarvolo"))
+                .contains(QLatin1String("<span id=\"dataFolder\">/home/a&amp;b/.local/share/tarvolo</span>")));
 }
 
 void TestBrowserPages::walletSaysNoPasswordsAreStored()

@@ -71,8 +71,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<BrowserFixture>();
-        fx->server.route("/categories/webapps.htm", HttpResponse::page("Web apps"));
-        fx->server.route("/webapps/notes.htm", HttpResponse::page("Notes"));
         fx->server.route("/big.html", HttpResponse::page("Big", "<p>big</p>"));
         QVERIFY(fx->startEngine());
     }

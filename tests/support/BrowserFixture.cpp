@@ -3,6 +3,7 @@
 #include "app/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "engine/MakerSiteRedirect.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
@@ -47,10 +48,11 @@ QList<QPair<QString, QStringList>> BrowserFixture::launches;
 
 BrowserFixture::BrowserFixture()
 {
-    for (const QString name : {"start.html", "home.html", "news.html", "apps.html", "search/",
-                               "media.html", "interlude.html"})
-        server.route(QLatin1Char('/') + name, HttpResponse::page(QStringLiteral("Maker ") + name));
     MakerSite::setBaseUrl(server.url(QStringLiteral("/")).toString());
+    MakerSite::setSearchEngineUrl(server.url(QStringLiteral("/search-engine?q=")).toString());
+    server.route(QStringLiteral("/search-engine"), [](const HttpRequest &request) {
+        return HttpResponse::page(QStringLiteral("Results for ") + request.query().toHtmlEscaped());
+    });
     setApplicationQuitHandlerForTesting([] { ++quitRequests; });
     setLauncherForTesting([](const QString &program, const QStringList &arguments) {
         launches.append({program, arguments});
@@ -123,7 +125,8 @@ bool BrowserFixture::waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeou
 {
     auto loaded = [tab, url] {
         return tab && tab->FBrowser && tab->FBrowser->view()
-               && tab->FBrowser->view()->url() == url && !tab->FBrowser->IsNavigating()
+               && MakerSiteRedirect::makerAddressOf(tab->FBrowser->view()->url()) == url
+               && !tab->FBrowser->IsNavigating()
                && tab->FBrowser->view()->page()->title() != QString();
     };
     return waitUntil(loaded, timeoutMs);

@@ -36,7 +36,8 @@ class TfrmParent;
 
 // Everything an engine test of the main window needs: a temporary executable
 // folder, the one engine environment of the process, the local server with
-// the maker's pages, scripted prompts, and recorders for the quit request and
+// the maker's site (its pages answered by the browser) and the web search
+// engine at "/search-engine" (the page's title names the query), scripted prompts, and recorders for the quit request and
 // for launched programs. Create one per test class, in initTestCase.
 class BrowserFixture
 {
@@ -60,7 +61,8 @@ public:
 
     // Waits until the window has `count` tabs and every view has finished its set-up.
     bool waitForTabs(int count, int timeoutMs = 20000);
-    // Waits until the tab's page has loaded `url` completely.
+    // Waits until the tab's page has loaded `url` completely (for the maker's
+    // pages that the browser answers, the maker's address they stand for).
     bool waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs = 20000);
 
     static int quitRequests;

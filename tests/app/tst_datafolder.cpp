@@ -1,0 +1,165 @@
+// Where the browser keeps its files, and the lists a new install starts with.
+#include "app/SettingsRecord.h"
+#include "blocking/AdBlockLists.h"
+#include "blocking/BlockListFile.h"
+#include "blocking/DefaultLists.h"
+#include "platform/ExecutableDir.h"
+#include "support/TempExecutableDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString cacheFolder()
+{
+    return pathInDataDir(QStringLiteral("Tarvolo Cache"));
+}
+
+// Starts the way the browser does: default lists first, then the main window's loading.
+bool startAndLoadLists(AdBlockLists &lists, bool adBlocker = true)
+{
+    const QString error = provideDefaultListsOnFirstStart(dataDir(), cacheFolder());
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    lists.loadBlockList(adBlocker);
+    lists.loadWhitelist(adBlocker);
+    return adBlocker;
+}
+
+// Makes a folder read-only while it lives and restores it afterwards.
+struct ReadOnlyFolder
+{
+    explicit ReadOnlyFolder(QString path) : path(std::move(path))
+    {
+        QFile::setPermissions(this->path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                              | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    ~ReadOnlyFolder() { QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    QString path;
+};
+
+struct EnvironmentVariable
+{
+    EnvironmentVariable(const char *name, const QByteArray &value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentVariable()
+    {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+    const char *name;
+    bool had;
+    QByteArray old;
+};
+
+} // namespace
+
+class TestDataFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (defaultBlockList().isEmpty())
+            qWarning("built without filter lists: the first-start cases are skipped");
+    }
+
+    void choosesExecutableFolderOrXdgFolder_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<QString>("xdgDataHome");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("writable") << true << "/data" << "/opt/tarvolo";
+        QTest::newRow("XDG_DATA_HOME") << false << "/data/" << "/data/tarvolo";
+        QTest::newRow("unset") << false << "" << "/home/u/.local/share/tarvolo";
+        QTest::newRow("relative is ignored") << false << "data" << "/home/u/.local/share/tarvolo";
+    }
+    void choosesExecutableFolderOrXdgFolder()
+    {
+        QFETCH(bool, writable);
+        QFETCH(QString, xdgDataHome);
+        QFETCH(QString, expected);
+        QCOMPARE(chooseDataDir("/opt/tarvolo", writable, xdgDataHome, "/home/u"), expected);
+    }
+
+    void firstStartSwitchesTheAdBlockerOnAndLaterStartsWriteNothing()
+    {
+        if (defaultBlockList().isEmpty())
+            QSKIP("no default block list in this build");
+        TempExecutableDir exe;
+        QCOMPARE(dataDir(), exe.path());
+        AdBlockLists lists;
+        QVERIFY(startAndLoadLists(lists));
+        QCOMPARE(lists.blockList()->size(), defaultBlockList().size());
+        QVERIFY(lists.shouldBlockUrl(u"https://ib.adnxs.com/ut/v3", {}));
+        QCOMPARE(lists.whitelist()->size(), 0);
+        QVERIFY(exe.exists("AdBlockWhitelistURLs.txt"));
+
+        // The engine has made its folder; the user deletes the block list.
+        QVERIFY(QDir().mkpath(cacheFolder()));
+        QVERIFY(QFile::remove(exe.filePath("AdBlockURLs.txt")));
+        AdBlockLists second;
+        QVERIFY(!startAndLoadLists(second));
+        QVERIFY(!exe.exists("AdBlockURLs.txt"));
+        QCOMPARE(second.blockList(), nullptr);
+    }
+
+    void firstStartKeepsListsThatExist()
+    {
+        if (defaultBlockList().isEmpty())
+            QSKIP("no default block list in this build");
+        TempExecutableDir exe;
+        QVERIFY(exe.writeFile("AdBlockURLs.txt", "mine.example\r\n"));
+        AdBlockLists lists;
+        QVERIFY(startAndLoadLists(lists));
+        QCOMPARE(exe.readFile("AdBlockURLs.txt"), QByteArray("mine.example\r\n"));
+        QCOMPARE(*lists.blockList(), QStringList{"mine.example"});
+        QVERIFY(exe.exists("AdBlockWhitelistURLs.txt"));
+    }
+
+    void readOnlyExecutableFolderKeepsEverythingInXdgDataHome()
+    {
+        TempExecutableDir exe;
+        QTemporaryDir xdg;
+        EnvironmentVariable xdgDataHome("XDG_DATA_HOME", xdg.path().toLocal8Bit());
+        const QString kept = xdg.filePath("tarvolo");
+        {
+            ReadOnlyFolder readOnly(exe.path());
+            QVERIFY(!isWritableFolder(exe.path()));
+            QCOMPARE(dataDir(), kept);
+            QCOMPARE(settingsFilePath(), kept + "/Settings.ini");
+            QCOMPARE(AdBlockLists::blockListPath(), kept + "/AdBlockURLs.txt");
+            QCOMPARE(AdBlockLists::whitelistPath(), kept + "/AdBlockWhitelistURLs.txt");
+            QCOMPARE(cacheFolder(), kept + "/Tarvolo Cache");
+            if (!defaultBlockList().isEmpty()) {
+                AdBlockLists lists;
+                QVERIFY(startAndLoadLists(lists));
+                QVERIFY(QFile::exists(kept + "/AdBlockURLs.txt"));
+                QVERIFY(QFile::exists(kept + "/AdBlockWhitelistURLs.txt"));
+            }
+            QCOMPARE(QDir(exe.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+            // Without XDG_DATA_HOME the folder lies in the home folder.
+            EnvironmentVariable unset("XDG_DATA_HOME", QByteArray());
+            EnvironmentVariable home("HOME", xdg.path().toLocal8Bit());
+            QCOMPARE(dataDir(), xdg.filePath(".local/share/tarvolo"));
+        }
+        QVERIFY(isWritableFolder(exe.path()));
+        QCOMPARE(dataDir(), exe.path());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDataFolder)
+#include "tst_datafolder.moc"

@@ -1,0 +1,137 @@
+// The maker's site answered by the browser itself, through the real engine:
+// searches reach the web search engine, the start pages and the interlude
+// page load from the browser without any request, and the rest of the web is
+// untouched.
+#include "app/HomePages.h"
+#include "app/MakerSite.h"
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "app/WebApps.h"
+#include "engine/TWVBrowser.h"
+#include "frame/NavigationRules.h"
+#include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
+#include "support/BrowserFixture.h"
+#include "support/TestApp.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+class TestMakerSitePages : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+
+    TBrowserTab *openTab()
+    {
+        TfrmParent *w = fx->openMainWindow({fx->server.url("/plain.html").toString()});
+        if (!fx->waitForTabs(1) || !fx->waitForLoaded(w->activeTab(), fx->server.url("/plain.html")))
+            return nullptr;
+        return w->activeTab();
+    }
+
+    // Navigates and waits for the end of the navigation; true when it succeeded.
+    bool navigate(TBrowserTab *tab, const QString &address)
+    {
+        QSignalSpy completed(tab->FBrowser, &TWVBrowser::NavigationCompleted);
+        tab->FBrowser->Navigate(address);
+        if (!waitUntil([&] { return !completed.isEmpty(); }))
+            return false;
+        return completed.last().first().toBool();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        fx->server.route("/plain.html", HttpResponse::page("Plain"));
+        QVERIFY(fx->startEngine());
+    }
+    void cleanupTestCase() { fx.reset(); }
+    void cleanup() { fx->destroyMainWindow(); }
+
+    void typedSearchReachesTheSearchEngineEncoded_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("ampersand") << "cats & dogs" << "/search-engine?q=cats%20%26%20dogs";
+        QTest::newRow("plus signs") << "c++" << "/search-engine?q=c%2B%2B";
+        QTest::newRow("non-ASCII") << "Grüße" << "/search-engine?q=Gr%C3%BC%C3%9Fe";
+    }
+    void typedSearchReachesTheSearchEngineEncoded()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, target);
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        fx->server.clearRequests();
+        tab->FEditAddress->setText(typed);
+        QTest::keyClick(tab->FEditAddress, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->server.requestCount("/search-engine"), 1, 15000);
+        QCOMPARE(fx->server.requests().last().target, target);
+        QTRY_VERIFY_WITH_TIMEOUT(tab->FBrowser->DocumentTitle().startsWith("Results for"), 10000);
+        QCOMPARE(fx->server.requestCount("/"), 0);
+    }
+
+    void makerPagesLoadFromTheBrowser_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("title");
+        for (int i = 0; i < HOME_PAGE_COUNT; ++i) {
+            const HomePageEntry entry = homePageEntry(i);
+            if (entry.address.startsWith(MakerSite::baseUrl()))
+                QTest::addRow("home page %d", i) << entry.address << entry.caption;
+        }
+        QTest::newRow("interlude") << MakerSite::interludePage() << "Tarvolo";
+        QTest::newRow("empty search") << NavigationRules::vurdleSearchPrefix() << homePageEntry(4).caption;
+        QTest::newRow("web apps") << webAppsOverview() << "Ombrix Web Apps";
+        QTest::newRow("first web app") << webAppAddress(WEB_APPS.front()) << WEB_APPS.front().caption;
+        QTest::newRow("last web desktop") << webAppAddress(WEB_APPS.back()) << WEB_APPS.back().caption;
+    }
+    void makerPagesLoadFromTheBrowser()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, title);
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        fx->server.clearRequests();
+        QVERIFY(navigate(tab, address));
+        QTRY_COMPARE(tab->FBrowser->DocumentTitle(), title);
+        QCOMPARE(tab->FBrowser->Source(), QUrl(address).toString());
+        QCOMPARE(fx->server.requests().size(), 0);
+    }
+
+    void startPageSearchesLikeTheAddressBox()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        QVERIFY(navigate(tab, homePageAddress(0)));
+        fx->server.clearRequests();
+        evaluateScript(tab, "document.getElementById('query').value = 'tea & c++';"
+                            "document.getElementById('search').requestSubmit()");
+        QTRY_COMPARE_WITH_TIMEOUT(fx->server.requestCount("/search-engine"), 1, 15000);
+        QCOMPARE(fx->server.requests().last().target, QString("/search-engine?q=tea%20%26%20c%2B%2B"));
+    }
+
+    void startPageOpensTheBrowsersOwnPages()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        QVERIFY(navigate(tab, homePageAddress(1)));
+        evaluateScript(tab, "document.querySelector('a[href=\"edge://history\"]').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(tab->FBrowser->Source(), QString("edge://history/"), 10000);
+    }
+
+    void otherUnreachableHostsStillShowTheEnginesError()
+    {
+        const QString address = QStringLiteral("http://tarvolo-test.invalid/home.html");
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        QVERIFY(!navigate(tab, address));
+        QCOMPARE(tab->FBrowser->Source(), address);
+    }
+};
+
+TARVOLO_TEST_MAIN(TestMakerSitePages)
+#include "tst_makersitepages.moc"

@@ -260,6 +260,8 @@ void TfrmParent::setDarkMode()
     applyColour(tab->FToolbar, dark ? DARK : LIGHT_GREY);
     applyColour(tab->FAdBlockPanel, dark ? DARK : LIGHT_GREY);
     applyColour(tab->FNewWindowPanel, dark ? DARK : LIGHT_GREY);
+    if (tab->FBrowserFrame)
+        tab->FBrowserFrame->applyFindBarLook(dark);
     if (showPanelAdUrls) {
         applyColour(tab->FAdListBox, dark ? MID_GREY : WHITE);
         applyColour(tab->FAdPanelBtns, dark ? DARK : LIGHT_GREY);

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HomePages.h"
+#include "app/SessionKeeper.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
 #include "engine/TWVBrowser.h"
@@ -63,10 +64,14 @@ TfrmParent::TfrmParent(QWidget *parent)
     navigateURL = getHomePage();
     loadBlockLists();
     dispatchPendingMessages();
+    m_session = new SessionKeeper(this);
 }
 
 TfrmParent::~TfrmParent()
 {
+    // Only a crash or a kill leaves the record of the open tabs behind.
+    if (m_session)
+        m_session->finish();
     // Destroy step: relaunch when a restart was asked for.
     dispatchPendingMessages();
     if (refreshRestart)
@@ -521,6 +526,8 @@ void TfrmParent::closeEvent(QCloseEvent *event)
     if (!m_closeStepDone) {
         m_closeStepDone = true;
         runCloseStep();
+        if (m_session)
+            m_session->finish();
     }
     event->accept();
     requestApplicationQuit();

@@ -14,6 +14,7 @@
 class GradientButton;
 class QMenu;
 class QTimer;
+class SessionKeeper;
 class TBrowserTab;
 class TFrameChild;
 struct NewWindowArgs;
@@ -106,6 +107,8 @@ public:
 
     void WVInitializedMsg();
     bool firstTabRequested() const { return m_firstTabRequested; }
+    // The record of the open tabs kept for the next start after a crash.
+    SessionKeeper *session() const { return m_session; }
 
 Q_SIGNALS:
     void tabOpened(TBrowserTab *tab);
@@ -142,6 +145,7 @@ private:
 
     bool m_firstTabRequested = false;
     bool m_closeStepDone = false;
+    SessionKeeper *m_session = nullptr;
 };
 
 extern TfrmParent *frmParent;

@@ -230,6 +230,7 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
 
     m_view = view;
     connectOutputEvents();
+    connectFindEvents();
     // The view's focus goes to an inner widget the engine creates later;
     // any focus arriving inside the view counts.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {

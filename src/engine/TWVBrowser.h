@@ -127,6 +127,13 @@ public:
     bool IsDefaultDownloadDialogOpen() const;
     TDownloadsFlyout *downloadsFlyout() const { return m_flyout; }
 
+    // Find in page: highlights every occurrence of `text` and moves to the
+    // next one (or the previous one). FindTextFinished answers with the
+    // active match (1-based, 0 when none) and the number of matches.
+    void FindText(const QString &text, bool caseSensitive, bool backward);
+    // Ends the search: the highlight and the selection it left go.
+    void StopFinding();
+
 Q_SIGNALS:
     void AfterCreated();
     void InitializationError(const QString &message);
@@ -161,12 +168,14 @@ Q_SIGNALS:
     void DownloadStarting(TWVDownloadStarting &args);
     void WindowCloseRequested();
     void ContextMenuRequested();
+    void FindTextFinished(int activeMatch, int numberOfMatches);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void connectOutputEvents();
+    void connectFindEvents();
     void watchKeysOf(QObject *widget);
     void onSavePageDownload(QWebEngineDownloadRequest *download);
     void finishMHTML(bool success);
@@ -195,6 +204,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_mhtmlDir; // while an MHTML snapshot is being made
     QString m_mhtmlPath;
     bool m_f10Down = false;
+    bool m_findCaseSensitive = false;
     bool m_f11Down = false;
     std::shared_ptr<TWVPendingPage> m_adopted;
     QPointer<TWVWindowParent> m_host;

@@ -29,6 +29,7 @@ Action ctrlAction(int key)
     case Qt::Key_T: return Action::NewTab;
     case Qt::Key_S: return Action::SaveToFile;
     case Qt::Key_W: return Action::CloseActiveTab;
+    case Qt::Key_F: return Action::FindInPage;
     default: return Action::None;
     }
 }
@@ -52,6 +53,8 @@ Action actionFor(const KeyEvent &event)
         return Action::PageFullScreen;
     if (event.f10Down && !event.repeat)
         return Action::F10FullScreen;
+    if (event.key == Qt::Key_F3 && !event.release && !event.ctrl && !event.alt)
+        return event.shift ? Action::FindPrevious : Action::FindNext;
     return Action::None;
 }
 

@@ -25,6 +25,10 @@ enum class Action {
     // function keys
     PageFullScreen, // F11
     F10FullScreen,  // F10
+    // find in page
+    FindInPage,     // Ctrl+F
+    FindNext,       // F3
+    FindPrevious,   // Shift+F3
 };
 
 struct KeyEvent
@@ -47,7 +51,8 @@ bool isAcceleratorEvent(const KeyEvent &event);
 
 // The command for an accelerator event. A combination that falls under the
 // Ctrl+Alt or the Ctrl table but is not listed there gives None, even with
-// F10 or F11 held; releases and repeats give None in both tables.
+// F10 or F11 held; releases and repeats give None in both tables. F3 finds
+// the next match (Shift+F3 the previous one) when no other table applies.
 Action actionFor(const KeyEvent &event);
 
 } // namespace AcceleratorKeys

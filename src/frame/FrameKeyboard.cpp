@@ -38,6 +38,9 @@ void TFrameChild::WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers
     case Action::CloseActiveTab: CloseWindow1Click(); break;
     case Action::PageFullScreen: F11FullScreenMode(); break;
     case Action::F10FullScreen: setF10FullScreenMode(); break;
+    case Action::FindInPage: showFindBar(); break;
+    case Action::FindNext: findAgain(false); break;
+    case Action::FindPrevious: findAgain(true); break;
     }
     if (self)
         Q_EMIT acceleratorKeyHandled();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class FindBar;
 class GradientButton;
 class LoadingAnimation;
 class QAction;
@@ -229,6 +230,16 @@ public:
     void IncrementZoom1Click();
     void DecrementZoom1Click();
 
+    // Find in page: a bar along the bottom of the frame, made on first use;
+    // it keeps its text while the tab lives.
+    FindBar *findBar() const;
+    void showFindBar();
+    void findAgain(bool backward); // F3 / Shift+F3
+    void closeFindBar();
+    void applyFindBarLook(bool dark);
+    // A bar placed between the tool bar and the page (taken over).
+    void showBarAbovePage(QWidget *bar);
+
     // Commands of pop-ups and downloads that the keys reach.
     void btnRequestNewWindowClick();
     void NewTarvolo1Click();
@@ -308,6 +319,10 @@ private:
     void leaveWindowMode(bool f10Pair);
     void raiseTitle(const QString &caption);
     void raiseFavicon(int index);
+
+    FindBar *ensureFindBar();
+    void searchPage(bool backward);
+    QPointer<FindBar> m_findBar;
 
     LoadingAnimation *m_loadingLight = nullptr;
     LoadingAnimation *m_loadingDark = nullptr;

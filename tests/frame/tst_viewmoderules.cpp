@@ -162,6 +162,19 @@ private Q_SLOTS:
         QTest::newRow("Ctrl+F10") << int(Qt::Key_F10) << "C0" << false << false << false << Action::None;
         QTest::newRow("typed letter with F11 held") << int(Qt::Key_A) << "1" << false << false << true << Action::None;
         QTest::newRow("arrow key") << int(Qt::Key_Left) << "" << false << false << false << Action::None;
+        // Find in page comes on top of the tables above and takes none of their keys.
+        QTest::newRow("Ctrl+F") << int(Qt::Key_F) << "C" << false << false << true << Action::FindInPage;
+        QTest::newRow("Ctrl+F repeat") << int(Qt::Key_F) << "C" << false << true << true << Action::None;
+        QTest::newRow("Ctrl+Alt+F") << int(Qt::Key_F) << "CA" << false << false << true << Action::None;
+        QTest::newRow("Ctrl+Shift+F") << int(Qt::Key_F) << "CS" << false << false << true << Action::None;
+        QTest::newRow("F3") << int(Qt::Key_F3) << "" << false << false << false << Action::FindNext;
+        QTest::newRow("F3 held down") << int(Qt::Key_F3) << "" << false << true << false << Action::FindNext;
+        QTest::newRow("F3 released") << int(Qt::Key_F3) << "" << true << false << false << Action::None;
+        QTest::newRow("Shift+F3") << int(Qt::Key_F3) << "S" << false << false << false << Action::FindPrevious;
+        QTest::newRow("Ctrl+F3") << int(Qt::Key_F3) << "C" << false << false << false << Action::None;
+        QTest::newRow("Alt+F3") << int(Qt::Key_F3) << "A" << false << false << false << Action::None;
+        QTest::newRow("F3 with F11 held") << int(Qt::Key_F3) << "1" << false << false << false << Action::PageFullScreen;
+        QTest::newRow("F3 with F10 held") << int(Qt::Key_F3) << "0" << false << false << false << Action::F10FullScreen;
     }
     void acceleratorDecision()
     {

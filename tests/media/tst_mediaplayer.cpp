@@ -493,7 +493,7 @@ private Q_SLOTS:
         auto interludeLoaded = [&] {
             TBrowserTab *tab = w->tabCount() == interludeIndex + 1 ? w->tabAt(interludeIndex) : nullptr;
             return tab && tab->FBrowser && tab->FBrowser->view()
-                   && tab->FBrowser->view()->url() == QUrl(MakerSite::interludePage())
+                   && QUrl(tab->FBrowser->Source()) == QUrl(MakerSite::interludePage())
                    && !tab->FBrowser->IsNavigating();
         };
         whenShown(dlg, [&] {

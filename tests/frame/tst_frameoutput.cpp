@@ -572,7 +572,9 @@ private Q_SLOTS:
         w->FPrivateMode = false;
         pressAndRelease(tab, Qt::Key_J, Qt::ControlModifier);
         QVERIFY(fx->waitForTabs(2));
-        QTRY_COMPARE(w->tabAt(1)->FBrowser->Source(), QString("edge://downloads/all"));
+        // Every navigation start writes navigateURL: let this page finish before
+        // the next key steers it, or the next tab may follow this one's address.
+        QVERIFY(fx->waitForLoaded(w->tabAt(1), QUrl("edge://downloads/all")));
         pressAndRelease(tab, Qt::Key_H, Qt::ControlModifier);
         QVERIFY(fx->waitForTabs(3));
         QTRY_COMPARE(w->tabAt(2)->FBrowser->Source(), QString("edge://history/all"));

@@ -52,7 +52,8 @@ public:
 
     // The encoding the next save uses: the one of the list file opened last.
     MediaListEncoding listEncoding() const { return m_listEncoding; }
-    // Tests shuffle with a known seed.
+    // The shuffle's generator: reseeded from the clock whenever the window is
+    // activated, so giving it a fixed seed repeats a shuffle.
     QRandomGenerator &random() { return m_random; }
 
 protected:

@@ -21,19 +21,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
-namespace {
-
-QList<quint32> tabIds(TfrmParent *w)
-{
-    QList<quint32> ids;
-    for (int i = 0; i < w->tabCount(); ++i)
-        ids << w->tabAt(i)->FTabID;
-    return ids;
-}
-
-
-} // namespace
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT

@@ -40,14 +40,6 @@ QStringList describe(const QMenu *menu)
     return rows;
 }
 
-QList<quint32> tabIds(TfrmParent *w)
-{
-    QList<quint32> ids;
-    for (int i = 0; i < w->tabCount(); ++i)
-        ids << w->tabAt(i)->FTabID;
-    return ids;
-}
-
 } // namespace
 
 class TestFrameMenus : public QObject

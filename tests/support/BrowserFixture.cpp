@@ -43,6 +43,14 @@ QByteArray encodedImage(const QColor &colour, const char *format)
     return bytes;
 }
 
+QList<quint32> tabIds(TfrmParent *w)
+{
+    QList<quint32> ids;
+    for (int i = 0; i < w->tabCount(); ++i)
+        ids << w->tabAt(i)->FTabID;
+    return ids;
+}
+
 int BrowserFixture::quitRequests = 0;
 QList<QPair<QString, QStringList>> BrowserFixture::launches;
 

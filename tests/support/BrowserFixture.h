@@ -34,6 +34,9 @@ QByteArray encodedImage(const QColor &colour, const char *format);
 class TWVLoader;
 class TfrmParent;
 
+// The identifiers of the window's tabs, in strip order.
+QList<quint32> tabIds(TfrmParent *w);
+
 // Everything an engine test of the main window needs: a temporary executable
 // folder, the one engine environment of the process, the local server with
 // the maker's site (its pages answered by the browser) and the web search

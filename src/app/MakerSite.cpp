@@ -38,6 +38,16 @@ QList<QString> MakerSite::builtInPagePaths()
     return paths;
 }
 
+QList<QString> MakerSite::builtInPicturePaths()
+{
+    return {QLatin1String(PLAY_PAGE_BACKGROUND), QLatin1String(PLAY_PAGE_POSTER)};
+}
+
+bool MakerSite::isBuiltInPath(const QString &path)
+{
+    return builtInPagePaths().contains(path) || builtInPicturePaths().contains(path);
+}
+
 QString MakerSite::searchEngineUrl()
 {
     return searchEngine();

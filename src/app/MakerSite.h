@@ -33,6 +33,9 @@ inline constexpr const char *APPS_PAGE = "apps.html";
 inline constexpr const char *MEDIA_PAGE = "media.html";
 inline constexpr const char *INTERLUDE = "interlude.html";
 inline constexpr const char *WEB_APPS_OVERVIEW = "categories/webapps.htm";
+// The pictures of the media player's play page.
+inline constexpr const char *PLAY_PAGE_BACKGROUND = "wallpaper/dark/D59.jpg";
+inline constexpr const char *PLAY_PAGE_POSTER = "images/screenshots/MediaPlayerBackground.jpg";
 
 inline QString pageUrl(const char *path) { return baseUrl() + QLatin1String(path); }
 inline QString interludePage() { return pageUrl(INTERLUDE); }
@@ -41,16 +44,16 @@ inline QString onlineBlockList() { return baseUrl() + QStringLiteral("AdBlockURL
 inline QString donationPage() { return baseUrl() + QStringLiteral("donate.htm"); }
 inline QString downloadPage() { return baseUrl() + QStringLiteral("categories/esotericandspecialist.htm"); }
 inline QString extensionsPage() { return baseUrl() + QStringLiteral("categories/extensions.htm"); }
-// The pictures of the media player's play page.
-inline QString playPageBackground() { return baseUrl() + QStringLiteral("wallpaper/dark/D59.jpg"); }
-inline QString playPagePoster()
-{
-    return baseUrl() + QStringLiteral("images/screenshots/MediaPlayerBackground.jpg");
-}
+inline QString playPageBackground() { return pageUrl(PLAY_PAGE_BACKGROUND); }
+inline QString playPagePoster() { return pageUrl(PLAY_PAGE_POSTER); }
 
 // Every path of the maker's site the browser answers with a page of its own
 // (the web apps' paths come from app/WebApps.h).
 QList<QString> builtInPagePaths();
+// Every path of the maker's site the browser answers with a picture of its own.
+QList<QString> builtInPicturePaths();
+// Both of the above: everything the browser answers for the maker's site.
+bool isBuiltInPath(const QString &path);
 
 // The web search engine the maker's search page forwards a query to: this
 // address followed by the query, percent-encoded.

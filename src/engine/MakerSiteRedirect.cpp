@@ -59,7 +59,7 @@ std::optional<QUrl> redirectFor(const QUrl &request)
     if (!isOnMakerHost(request, site))
         return std::nullopt;
     const std::optional<QString> path = pathBelowSite(request.path(), site);
-    if (!path || !MakerSite::builtInPagePaths().contains(*path))
+    if (!path || !MakerSite::isBuiltInPath(*path))
         return std::nullopt;
     if (isSearchPage(*path)) {
         const QString query = searchQueryOf(request);

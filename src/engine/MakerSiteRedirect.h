@@ -8,8 +8,8 @@
 
 // Which requests the browser answers for the maker's web site, and with what.
 // The maker's host does not exist on the internet: a request for one of its
-// pages (MakerSite::builtInPagePaths) is redirected to the same path under the
-// browser's own scheme, where a page built into the browser answers; a query
+// pages or pictures (MakerSite::isBuiltInPath) is redirected to the same path
+// under the browser's own scheme, where the browser answers; a query
 // on the search page goes on to the web search engine instead. Every other
 // address, on the maker's host or elsewhere, is left alone.
 namespace MakerSiteRedirect {

@@ -1,5 +1,6 @@
 #include "engine/MakerSiteScheme.h"
 
+#include "engine/MakerPictures.h"
 #include "engine/MakerSiteRedirect.h"
 
 #include <QBuffer>
@@ -36,18 +37,35 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
+        if (const std::optional<QByteArray> picture = pictureFor(job)) {
+            reply(job, "image/jpeg", *picture);
+            return;
+        }
         const std::optional<QByteArray> html =
             makerPageContent(job->requestUrl(), job->requestMethod(), m_source);
         if (!html) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        auto *buffer = new QBuffer(job);
-        buffer->setData(*html);
-        job->reply("text/html", buffer);
+        reply(job, "text/html", *html);
     }
 
 private:
+    static std::optional<QByteArray> pictureFor(QWebEngineUrlRequestJob *job)
+    {
+        const std::optional<QString> path = MakerSiteRedirect::builtInPathOf(job->requestUrl());
+        if (job->requestMethod() != "GET" || !path)
+            return std::nullopt;
+        return makerPictureContent(*path);
+    }
+
+    static void reply(QWebEngineUrlRequestJob *job, const QByteArray &contentType, const QByteArray &body)
+    {
+        auto *buffer = new QBuffer(job);
+        buffer->setData(body);
+        job->reply(contentType, buffer);
+    }
+
     MakerPagesSource m_source;
 };
 

@@ -213,6 +213,12 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     m_statusBubble->hide();
 
     connect(page, &QWebEnginePage::loadingChanged, this, &TWVBrowser::onLoadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, [this, page](const QUrl &url) {
+        if (!m_ownLocalPage.isEmpty() && url != m_ownLocalPage) {
+            m_ownLocalPage.clear();
+            page->settings()->resetAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls);
+        }
+    });
     connect(page, &QWebEnginePage::urlChanged, this, &TWVBrowser::SourceChanged);
     connect(page, &QWebEnginePage::titleChanged, this, &TWVBrowser::DocumentTitleChanged);
     connect(page, &QWebEnginePage::linkHovered, this, &TWVBrowser::onLinkHovered);
@@ -306,6 +312,15 @@ void TWVBrowser::Navigate(const QUrl &url)
     }
     Q_EMIT NavigateRequested(url);
     m_view->setUrl(url);
+}
+
+void TWVBrowser::NavigateOwnLocalPage(const QUrl &fileUrl)
+{
+    if (QWebEnginePage *target = page()) {
+        m_ownLocalPage = fileUrl;
+        target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    }
+    Navigate(fileUrl);
 }
 
 void TWVBrowser::Stop()

@@ -46,6 +46,11 @@ public:
 
     void Navigate(const QString &address);
     void Navigate(const QUrl &url);
+    // Opens a page the browser itself wrote into a local file. Unlike other
+    // local files, such a page may show pictures and media from the web (the
+    // media player's play page does); the permission ends as soon as the tab
+    // shows another address.
+    void NavigateOwnLocalPage(const QUrl &fileUrl);
     void Stop();
     void Refresh();
     void RefreshIgnoreCache();
@@ -194,6 +199,7 @@ private:
     class WebMessageBridge *m_messages = nullptr;
     class PageRequestInterceptor *m_interceptor = nullptr;
     bool m_navigating = false;
+    QUrl m_ownLocalPage; // the page NavigateOwnLocalPage opened, while it is shown
     bool m_statusBarEnabled = false;
     bool m_passwordAutosave = true;
     bool m_offline = false;

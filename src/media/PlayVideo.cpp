@@ -34,7 +34,7 @@ bool buildPlayWebpage(const QStringList &vPlayList, QWidget *messageParent)
         return false;
     if (frmParent) {
         if (TBrowserTab *tab = frmParent->activeTab(); tab && tab->FBrowser)
-            tab->FBrowser->Navigate(QUrl::fromLocalFile(path));
+            tab->FBrowser->NavigateOwnLocalPage(QUrl::fromLocalFile(path));
     }
     dispatchPendingMessages();
     return true;

@@ -3,6 +3,7 @@
 #include "app/HomePages.h"
 #include "app/MakerSite.h"
 #include "engine/MakerPages.h"
+#include "engine/MakerPictures.h"
 #include "engine/MakerSiteRedirect.h"
 #include "frame/NavigationRules.h"
 
@@ -42,6 +43,9 @@ private Q_SLOTS:
         QTest::newRow("web app") << "https://www.maker.example/webapps/notes.htm" << "tarvolo://www.maker.example/webapps/notes.htm";
         QTest::newRow("query") << "https://www.maker.example/#gsc.tab=0&gsc.sort=&gsc.q=cats & dogs" << "https://search.example/html/?q=cats%20%26%20dogs";
         QTest::newRow("query on search/") << "https://www.maker.example/search/#gsc.q=tea" << "https://search.example/html/?q=tea";
+        QTest::newRow("play page background") << "https://www.maker.example/wallpaper/dark/D59.jpg" << "tarvolo://www.maker.example/wallpaper/dark/D59.jpg";
+        QTest::newRow("play page poster") << "https://www.maker.example/images/screenshots/MediaPlayerBackground.jpg" << "tarvolo://www.maker.example/images/screenshots/MediaPlayerBackground.jpg";
+        QTest::newRow("other picture on maker host") << "https://www.maker.example/wallpaper/dark/D60.jpg" << "";
         QTest::newRow("other page on maker host") << "https://www.maker.example/donate.htm" << "";
         QTest::newRow("version file") << "https://www.maker.example/TarvoloXUpdate.txt" << "";
         QTest::newRow("other port") << "https://www.maker.example:8443/home.html" << "";
@@ -103,6 +107,20 @@ private Q_SLOTS:
         QVERIFY(home.contains("prefers-color-scheme: dark"));
         QVERIFY(!makerPageContent(QUrl("tarvolo://www.maker.example/donate.htm"), "GET", {}));
         QVERIFY(!makerPageContent(QUrl("tarvolo://www.maker.example/home.html"), "POST", {}));
+    }
+
+    void picturesAreJpegsOfTheirSize()
+    {
+        const std::pair<QString, QSize> pictures[] = {
+            {MakerSite::PLAY_PAGE_BACKGROUND, QSize(1920, 1080)},
+            {MakerSite::PLAY_PAGE_POSTER, QSize(1280, 720)},
+        };
+        for (const auto &[path, size] : pictures) {
+            const std::optional<QByteArray> bytes = makerPictureContent(path);
+            QVERIFY2(bytes && bytes->startsWith("\xFF\xD8\xFF"), qPrintable(path));
+            QCOMPARE(QImage::fromData(*bytes, "JPEG").size(), size);
+        }
+        QVERIFY(!makerPictureContent(QStringLiteral("home.html")));
     }
 
     void startPageListsTheMostVisitedPagesEscaped()

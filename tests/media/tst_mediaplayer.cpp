@@ -20,6 +20,8 @@
 #include "support/FileBytes.h"
 #include "support/TestApp.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QClipboard>
 #include <QDataStream>
 #include <QDir>
@@ -114,11 +116,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         fx = std::make_unique<BrowserFixture>();
-        for (const char *picture : {"/wallpaper/dark/D59.jpg", "/images/screenshots/MediaPlayerBackground.jpg"}) {
-            HttpResponse jpeg;
-            jpeg.body = encodedImage(Qt::darkGray, "JPEG");
-            fx->server.route(picture, jpeg.withHeader("Content-Type", "image/jpeg"));
-        }
         QVERIFY(fx->startEngine());
         createMediaWindows();
         dlg = frmMediaPlayer;
@@ -462,10 +459,65 @@ private Q_SLOTS:
                  qPrintable(videoState()));
     }
 
+    // Loads each address as a picture in the tab's page; their sizes, or
+    // "failed", once every one has answered.
+    QString pictureSizes(TBrowserTab *tab, const QStringList &addresses)
+    {
+        script(tab, "window.sizes = [];"
+                    "JSON.parse(decodeURIComponent('" + QString::fromLatin1(QUrl::toPercentEncoding(
+                        QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(addresses)).toJson()))) + "'))"
+                    ".forEach(function (src, i) {"
+                    "  var img = new Image();"
+                    "  img.onload = function () { sizes[i] = img.naturalWidth + 'x' + img.naturalHeight; };"
+                    "  img.onerror = function () { sizes[i] = 'failed'; };"
+                    "  img.src = src; });"
+                    "'started'");
+        const QString count = QString::number(addresses.size());
+        waitUntil([&] { return script(tab, "String(sizes.filter(String).length)") == count; });
+        return script(tab, "sizes.join('|')");
+    }
+
+    void playPagePicturesComeFromTheBrowser()
+    {
+        // The maker's site is the local server here, which knows no pictures:
+        // the browser itself answers them. Links of the play list are on the
+        // web, so the play page, a local file, may load from the web.
+        HttpResponse jpeg;
+        jpeg.body = encodedImage(Qt::darkGray, "JPEG");
+        fx->server.route("/small.jpg", jpeg.withHeader("Content-Type", "image/jpeg"));
+        const QString webPicture = fx->server.url("/small.jpg").toString();
+        TfrmParent *w = openWithOneTab();
+        TBrowserTab *tab = w->tabAt(0);
+        setRows({"https://v.test/a.mp4"});
+        dlg->show();
+        dlg->btnPlayClick();
+        QVERIFY(waitForPlayPage(w));
+        const QString background =
+            script(tab, "getComputedStyle(document.documentElement).backgroundImage.slice(5, -2)");
+        QCOMPARE(background, MakerSite::playPageBackground());
+        const QString poster = script(tab, "document.getElementById('myVideo').poster");
+        QCOMPARE(poster, MakerSite::playPagePoster());
+        const QSize small = QImage::fromData(jpeg.body).size();
+        const QString smallSize = QString::number(small.width()) + "x" + QString::number(small.height());
+        QCOMPARE(pictureSizes(tab, {background, poster, webPicture}), "1920x1080|1280x720|" + smallSize);
+        QCOMPARE(fx->server.requestCount("/" + QString(MakerSite::PLAY_PAGE_BACKGROUND)), 0);
+        QCOMPARE(fx->server.requestCount("/" + QString(MakerSite::PLAY_PAGE_POSTER)), 0);
+
+        // Any other local file stays cut off from the web.
+        QVERIFY(fx->exeDir.writeFile("other.html", "<title>other</title>"));
+        const QUrl other = QUrl::fromLocalFile(fx->exeDir.filePath("other.html"));
+        tab->FBrowser->Navigate(other);
+        QVERIFY(waitUntil([&] { return script(tab, "document.title") == "other"; }));
+        QCOMPARE(pictureSizes(tab, {webPicture}), QStringLiteral("failed"));
+    }
+
     void hostileEntryPlaysAndRunsNothing()
     {
         TfrmParent *w = openWithOneTab();
         TBrowserTab *tab = w->tabAt(0);
+        HttpResponse wav;
+        wav.body = toneWav(3000, 440);
+        fx->server.route("/clip.wav", wav.withHeader("Content-Type", "audio/wav"));
         const QString entry = fx->server.url("/clip.wav").toString()
                               + "?\"><script>window.pwned=1</script><b a='";
         setRows({entry, entry + "2"});
@@ -479,6 +531,7 @@ private Q_SLOTS:
                  QString(entry).replace(' ', "%20"));
         QCOMPARE(script(tab, "document.getElementById('edt2').value"), entry + "2");
         QCOMPARE(script(tab, "String(document.getElementById('dropDown').options.length)"), QStringLiteral("2"));
+        QVERIFY(waitUntil([&] { return script(tab, "String(document.getElementById('myVideo').currentTime > 0)") == "true"; }));
     }
 
     void fromTheFrameCommand()

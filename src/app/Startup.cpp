@@ -2,7 +2,9 @@
 
 #include "app/SettingsRecord.h"
 #include "app/TfrmParent.h"
+#include "blocking/AdBlockLists.h"
 #include "blocking/DefaultLists.h"
+#include "blocking/ListPreparation.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/TfrmExtensionManager.h"
 #include "dialogs/SettingsAndClearingWindows.h"
@@ -11,6 +13,7 @@
 #include "media/TfrmMediaPlayer.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessPriority.h"
+#include "platform/StartupTrace.h"
 #include "platform/Prompt.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@ QString userDataFolderPath()
 
 int runTarvolo(int argc, char *argv[])
 {
+    markStartup("main");
     raiseProcessPriority();
 
     // The executable's folder is needed before the application object exists.
@@ -41,7 +45,15 @@ int runTarvolo(int argc, char *argv[])
     const EngineOptions options = engineOptionsOf(settings);
     prepareEngineBeforeApplication(engineSwitches(options, settings.FDarkMode));
 
+    // Before the engine creates its user-data folder, which marks every later start.
+    const QString userDataFolder = userDataFolderPath();
+    const QString firstStartError = provideDefaultListsOnFirstStart(dataDir(), userDataFolder);
+    // The block list is read and prepared beside the start of the application
+    // and the engine; the main window takes it when it loads its lists.
+    startPreparingList(AdBlockLists::blockListPath());
+    markStartup("default lists checked");
     QApplication app(argc, argv);
+    markStartup("application created");
     QApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
     // Lets the desktop match the windows to the installed tarvolo.desktop and its icon.
@@ -50,11 +62,9 @@ int runTarvolo(int argc, char *argv[])
 
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();
-    loader->UserDataFolder = userDataFolderPath();
-    // Before the engine creates its user-data folder, which marks every later start.
-    if (const QString error = provideDefaultListsOnFirstStart(dataDir(), loader->UserDataFolder);
-        !error.isEmpty())
-        showMessage(error, MessageKind::Error);
+    loader->UserDataFolder = userDataFolder;
+    if (!firstStartError.isEmpty())
+        showMessage(firstStartError, MessageKind::Error);
     loader->AreBrowserExtensionsEnabled = true;
     loader->Options = options;
     loader->OnEnvironmentCreated = [] {
@@ -66,16 +76,19 @@ int runTarvolo(int argc, char *argv[])
     int result = 0;
     {
         auto window = std::make_unique<TfrmParent>();
+        markStartup("main window built");
         // Without a window manager "maximised" is only a hint; fill the screen ourselves.
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->setGeometry(screen->availableGeometry());
         window->showMaximized();
+        markStartup("main window shown");
         // The tool windows are built once the first paint is on its way.
         QTimer::singleShot(0, [parent = window.get()] {
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
             createSettingsAndClearingWindows();
             createMediaWindows();
+            markStartup("tool windows built");
         });
         result = app.exec();
         destroyMediaWindows();

@@ -14,6 +14,7 @@
 #include "look/TabPictures.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
+#include "platform/StartupTrace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,9 @@ TfrmParent::TfrmParent(QWidget *parent)
     startup = true;
     readIniFile();
     navigateURL = getHomePage();
+    markStartup("settings read");
     loadBlockLists();
+    markStartup("block lists loaded");
     dispatchPendingMessages();
     m_session = new SessionKeeper(this);
 }

@@ -1,6 +1,7 @@
 #include "blocking/AdBlockLists.h"
 
 #include "blocking/BlockListFile.h"
+#include "blocking/ListPreparation.h"
 #include "platform/ExecutableDir.h"
 #include "platform/Prompt.h"
 
@@ -8,18 +9,25 @@ namespace {
 
 void loadList(const QString &path, std::optional<FragmentList> &list, bool &adBlocker)
 {
-    ListFileRead read = readListFile(path);
-    switch (read.status) {
+    std::optional<PreparedList> prepared = takePreparedList(path);
+    if (!prepared) {
+        prepared.emplace();
+        prepared->read = readListFile(path);
+        if (prepared->read.status == ListFileRead::Status::Loaded) {
+            list.reset(); // the old list goes before the new one is built
+            prepared->list.emplace(prepared->read.entries);
+        }
+    }
+    switch (prepared->read.status) {
     case ListFileRead::Status::Missing:
         adBlocker = false;
         return;
     case ListFileRead::Status::Failed:
         list.emplace();
-        showMessage(read.error, MessageKind::Error);
+        showMessage(prepared->read.error, MessageKind::Error);
         return;
     case ListFileRead::Status::Loaded:
-        list.reset(); // the old list goes before the new one is built
-        list.emplace(read.entries);
+        list = std::move(prepared->list);
         return;
     }
 }

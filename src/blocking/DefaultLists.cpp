@@ -1,6 +1,7 @@
 #include "blocking/DefaultLists.h"
 
 #include "blocking/BlockListFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,12 +9,18 @@
 
 namespace {
 
-QStringList builtInList(const QString &name)
+// The list file as the build wrote it, in the lists' own file format.
+QByteArray builtInListFile(const QString &name)
 {
     QFile file(QStringLiteral(":/defaultlists/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList builtInList(const QString &name)
+{
     QStringList entries;
     QString error;
-    if (!file.open(QIODevice::ReadOnly) || !parseListData(file.readAll(), entries, error))
+    if (!parseListData(builtInListFile(name), entries, error))
         return {};
     return entries;
 }
@@ -34,22 +41,24 @@ QString provideDefaultListsOnFirstStart(const QString &dataFolder, const QString
 {
     if (QFileInfo::exists(userDataFolder))
         return {};
-    const QStringList blockList = defaultBlockList();
+    // The files are copied as they are: decoding a hundred thousand entries
+    // only to encode them again would hold back the first start.
+    const QByteArray blockList = builtInListFile(QStringLiteral("AdBlockURLs.txt"));
     if (blockList.isEmpty()) // built without filter lists: nothing worth switching on
         return {};
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(dataFolder));
     const QDir folder(dataFolder);
-    const std::pair<QString, QStringList> lists[] = {
+    const std::pair<QString, QByteArray> lists[] = {
         {QStringLiteral("AdBlockURLs.txt"), blockList},
-        {QStringLiteral("AdBlockWhitelistURLs.txt"), defaultWhitelist()},
+        {QStringLiteral("AdBlockWhitelistURLs.txt"), builtInListFile(QStringLiteral("AdBlockWhitelistURLs.txt"))},
     };
-    for (const auto &[name, entries] : lists) {
+    for (const auto &[name, bytes] : lists) {
         const QString path = folder.filePath(name);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
         QString error;
-        if (!writeListFile(path, entries, &error))
+        if (!writeFileAtomically(path, bytes, &error))
             return error;
     }
     return {};

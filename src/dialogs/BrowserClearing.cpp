@@ -47,7 +47,7 @@ void clearHistoryOnClose(const DeleteHistoryChoices &choices, TBrowserTab *tab)
     clearSelectedKinds(choices, ClearingMode::OnClose, engine,
                        [](const QString &message) { showMessage(message); });
     if (GlobalWebView2Loader)
-        for (QWebEngineProfile *profile : {GlobalWebView2Loader->profile(), GlobalWebView2Loader->privateProfile()})
+        for (QWebEngineProfile *profile : {GlobalWebView2Loader->profile(), GlobalWebView2Loader->privateProfileIfMade()})
             if (profile)
                 waitForPendingClearing(profile, CLOSE_WAIT_MS);
 }

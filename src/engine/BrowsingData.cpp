@@ -250,7 +250,7 @@ QList<QWebEngineProfile *> profilesOf(TWVBrowser *browser)
     if (!browser || !browser->profile())
         return profiles;
     if (GlobalWebView2Loader) {
-        for (QWebEngineProfile *p : {GlobalWebView2Loader->profile(), GlobalWebView2Loader->privateProfile()})
+        for (QWebEngineProfile *p : {GlobalWebView2Loader->profile(), GlobalWebView2Loader->privateProfileIfMade()})
             if (p)
                 profiles << p;
     }

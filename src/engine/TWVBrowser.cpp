@@ -6,6 +6,7 @@
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
 #include "engine/WebMessageBridge.h"
+#include "platform/StartupTrace.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -183,6 +184,7 @@ void TWVBrowser::CreateBrowser(TWVWindowParent *host)
 
 void TWVBrowser::createView(QPointer<TWVWindowParent> host)
 {
+    markStartup("a view is created");
     if (!host)
         return;
     if (!GlobalWebView2Loader || !GlobalWebView2Loader->Initialized()) {
@@ -199,6 +201,7 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     else
         page = new QWebEnginePage(profile, view);
     view->setPage(page);
+    markStartup("its page is made");
     m_host = host;
     registerPage(page);
     connectRequestEvents(page);
@@ -247,7 +250,9 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     // The frame's set-up runs inside AfterCreated and lets pending events run;
     // a tab closed at one of those points frees this object with it.
     QPointer<TWVBrowser> self(this);
+    markStartup("its frame is set up");
     Q_EMIT AfterCreated();
+    markStartup("the frame is set up");
     if (self && m_view && !DefaultURL.isEmpty())
         Navigate(DefaultURL);
 }
@@ -266,10 +271,12 @@ void TWVBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
+        markStartup("a page starts loading");
         m_navigating = true;
         Q_EMIT NavigationStarting(MakerSiteRedirect::makerAddressOf(info.url()));
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
+        markStartup("a page has loaded");
         m_navigating = false;
         Q_EMIT NavigationCompleted(true, MakerSiteRedirect::makerAddressOf(info.url()));
         break;
@@ -311,6 +318,7 @@ void TWVBrowser::Navigate(const QUrl &url)
         return;
     }
     Q_EMIT NavigateRequested(url);
+    markStartup("navigation asked");
     m_view->setUrl(url);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
 #include "platform/ExecutableDir.h"
+#include "platform/StartupTrace.h"
 
 #include <QDir>
 #include <QTimer>
@@ -103,21 +104,31 @@ void TWVLoader::completeStart()
         m_profile->setCachePath(QDir(UserDataFolder).filePath(QStringLiteral("Cache")));
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         configureProfile(m_profile);
-        m_privateProfile = new QWebEngineProfile(this); // off the record
-        configureProfile(m_privateProfile);
         trackBrowsingData(m_profile);
-        trackBrowsingData(m_privateProfile);
+        markStartup("profile made");
         openHistory();
+        markStartup("history open");
         if (AreBrowserExtensionsEnabled) {
             m_extensions = std::make_unique<ExtensionStore>(QDir(UserDataFolder).filePath(QStringLiteral("Extensions")));
             m_extensions->attach(m_profile, false);
-            m_extensions->attach(m_privateProfile, true);
         }
         m_initialized = true;
     }
     if (OnEnvironmentCreated)
         OnEnvironmentCreated();
     Q_EMIT environmentCreated();
+}
+
+QWebEngineProfile *TWVLoader::privateProfile()
+{
+    if (m_privateProfile || !m_initialized)
+        return m_privateProfile;
+    m_privateProfile = new QWebEngineProfile(this); // off the record
+    configureProfile(m_privateProfile);
+    trackBrowsingData(m_privateProfile);
+    if (m_extensions)
+        m_extensions->attach(m_privateProfile, true);
+    return m_privateProfile;
 }
 
 QString TWVLoader::AvailableBrowserVersion()

@@ -38,7 +38,11 @@ public:
 
     // Valid once Initialized() is true.
     QWebEngineProfile *profile() const { return m_profile; }
-    QWebEngineProfile *privateProfile() const { return m_privateProfile; }
+    // The off-the-record profile of private tabs, made when first asked for:
+    // a browser that never opens a private tab does not carry it.
+    QWebEngineProfile *privateProfile();
+    // The same, or null while no private tab has needed it.
+    QWebEngineProfile *privateProfileIfMade() const { return m_privateProfile; }
 
     // The surfing history in the user-data folder, opened when the
     // environment starts; null while it is closed.

@@ -103,6 +103,9 @@ private slots:
         AdBlockLists lists;
         QVERIFY(startAndLoadLists(lists));
         QCOMPARE(lists.blockList()->size(), defaultBlockList().size());
+        // The files are the built-in ones as they are, which are in the lists' format.
+        QCOMPARE(exe.readFile("AdBlockURLs.txt"), encodeListText(defaultBlockList()));
+        QCOMPARE(exe.readFile("AdBlockWhitelistURLs.txt"), encodeListText(defaultWhitelist()));
         QVERIFY(lists.shouldBlockUrl(u"https://ib.adnxs.com/ut/v3", {}));
         QCOMPARE(lists.whitelist()->size(), 0);
         QVERIFY(exe.exists("AdBlockWhitelistURLs.txt"));

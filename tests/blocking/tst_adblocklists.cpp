@@ -2,6 +2,7 @@
 // that rebuild the matcher, hostile files, and the whitelist domain cut.
 #include "blocking/AdBlockLists.h"
 #include "blocking/BlockListFile.h"
+#include "blocking/ListPreparation.h"
 #include "blocking/PlainScan.h"
 #include "blocking/WhitelistDomain.h"
 #include "platform/ExecutableDir.h"
@@ -48,6 +49,7 @@ private slots:
     void missingFileTurnsAdBlockerOffAndKeepsList_data();
     void missingFileTurnsAdBlockerOffAndKeepsList();
     void unreadableFileIsReportedAndStartupGoesOn();
+    void preparedListIsTakenOnceAndOnlyWhileTheFileIsUnchanged();
     void closingAnswersFalse_data();
     void closingAnswersFalse();
     void absentEmptyAndBlankListsMatchNothing();
@@ -171,6 +173,36 @@ void TestAdBlockLists::unreadableFileIsReportedAndStartupGoesOn()
     QVERIFY(lists.blockList()->isEmpty());
     QVERIFY(!lists.shouldBlockUrl(u"http://stale/", {}));
     QVERIFY(lists.urlInWhitelist(u"http://trusted/", {}));
+}
+
+void TestAdBlockLists::preparedListIsTakenOnceAndOnlyWhileTheFileIsUnchanged()
+{
+    const QString path = AdBlockLists::blockListPath();
+    writeBeside("AdBlockURLs.txt", "ads.\r\n");
+
+    // Taken by the window's load: the same entries as a plain read.
+    startPreparingList(path);
+    QVERIFY(!takePreparedList(exeDir_->filePath("other.txt")));
+    AdBlockLists lists;
+    bool adBlocker = true;
+    lists.loadBlockList(adBlocker);
+    QCOMPARE(*lists.blockList(), QStringList{"ads."});
+    QVERIFY(lists.shouldBlockUrl(u"https://ads.example/", {}));
+    QVERIFY(!takePreparedList(path)); // taken once
+
+    // Rewritten after the preparation began: the load reads the new file.
+    startPreparingList(path);
+    QTest::qWait(20); // a later change time even on coarse clocks
+    writeBeside("AdBlockURLs.txt", "track\r\n");
+    lists.loadBlockList(adBlocker);
+    QCOMPARE(*lists.blockList(), QStringList{"track"});
+
+    // Removed after the preparation began: missing, as without one.
+    startPreparingList(path);
+    QVERIFY(QFile::remove(path));
+    lists.loadBlockList(adBlocker);
+    QVERIFY(!adBlocker);
+    QCOMPARE(*lists.blockList(), QStringList{"track"});
 }
 
 void TestAdBlockLists::closingAnswersFalse_data()

@@ -37,22 +37,13 @@ void registerBrowserSchemes()
     QWebEngineUrlScheme::registerScheme(own);
 }
 
-bool sandboxDisabled(const QString &engineFlags, const QByteArray &disableSandboxVariable)
-{
-    return engineFlags.split(QLatin1Char(' '), Qt::SkipEmptyParts).contains(QLatin1String("--no-sandbox"))
-           || (!disableSandboxVariable.isEmpty() && disableSandboxVariable != "0");
-}
-
 void prepareEngineBeforeApplication(const QStringList &switches)
 {
     QStringList flags;
     const QByteArray existing = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!existing.isEmpty())
         flags << QString::fromLocal8Bit(existing);
-    QStringList wanted = switches;
-    if (sandboxDisabled(flags.join(' '), qgetenv("QTWEBENGINE_DISABLE_SANDBOX")))
-        wanted << QStringLiteral("--no-zygote");
-    for (const QString &sw : wanted)
+    for (const QString &sw : switches)
         if (!flags.join(' ').contains(sw))
             flags << sw;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());

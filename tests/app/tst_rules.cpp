@@ -179,25 +179,6 @@ private Q_SLOTS:
         QCOMPARE(doc.array().at(0).toString(), address);
     }
 
-    void sandboxStateComesFromTheFlagsOrTheVariable_data()
-    {
-        QTest::addColumn<QString>("flags");
-        QTest::addColumn<QByteArray>("variable");
-        QTest::addColumn<bool>("disabled");
-        QTest::newRow("neither") << "" << QByteArray() << false;
-        QTest::newRow("variable 1") << "" << QByteArray("1") << true;
-        QTest::newRow("variable 0") << "" << QByteArray("0") << false;
-        QTest::newRow("switch among others") << "--disable-gpu --no-sandbox --foo" << QByteArray() << true;
-        QTest::newRow("similar switch") << "--no-sandbox-x" << QByteArray() << false;
-    }
-    void sandboxStateComesFromTheFlagsOrTheVariable()
-    {
-        QFETCH(QString, flags);
-        QFETCH(QByteArray, variable);
-        QFETCH(bool, disabled);
-        QCOMPARE(sandboxDisabled(flags, variable), disabled);
-    }
-
     void engineSwitchesFollowTheOptions()
     {
         EngineOptions defaults;

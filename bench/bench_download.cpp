@@ -3,7 +3,8 @@
 // main thread while the download runs (a 1 ms timer's longest late arrival).
 // The server sends from a file with sendfile on a thread of its own.
 // Run under Xvfb (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
-// Optional argument: the number of alternating runs (default 3). The download
+// Optional argument: the number of runs (default 3); curl goes first in odd
+// runs and second in even ones. The download
 // opens the downloads flyout, as it does for a user; NO_FLYOUT=1 closes it.
 #include "app/MakerSite.h"
 #include "app/TBrowserTab.h"
@@ -298,8 +299,17 @@ int main(int argc, char *argv[])
     const QString target = QDir(downloadsDir).filePath("big.bin");
     QList<double> curlS, browserS, stalls, idleStalls;
     for (int i = 0; i < runs; ++i) {
-        const double c = curlSeconds(url, exeDir.filePath("curl.bin"));
-        const BrowserRun b = browserDownload(tab, url, target);
+        // The order alternates, so neither side always finds the page cache
+        // as the other left it.
+        double c = 0;
+        BrowserRun b;
+        if (i % 2 == 0) {
+            c = curlSeconds(url, exeDir.filePath("curl.bin"));
+            b = browserDownload(tab, url, target);
+        } else {
+            b = browserDownload(tab, url, target);
+            c = curlSeconds(url, exeDir.filePath("curl.bin"));
+        }
         if (c <= 0 || b.seconds <= 0) {
             std::printf("run %d failed (curl %.2f s, browser %.2f s)\n", i + 1, c, b.seconds);
             return 1;

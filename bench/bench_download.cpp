@@ -146,8 +146,13 @@ public:
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
-            if (m_last >= 0)
+            if (m_last >= 0) {
                 m_longest = qMax(m_longest, now - m_last);
+                // STALLS=1 lists every late arrival of 10 ms or more with the
+                // time it ended, to find what held the thread.
+                if (m_listStalls && now - m_last >= 11000000)
+                    std::printf("  stall %.1f ms ending at %.0f ms\n", (now - m_last) / 1e6 - 1.0, now / 1e6);
+            }
             m_last = now;
         });
     }
@@ -167,6 +172,7 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
+    const bool m_listStalls = qEnvironmentVariableIsSet("STALLS");
     qint64 m_last = -1;
     qint64 m_longest = 0;
 };
@@ -226,6 +232,8 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
     heartbeat.start();
     waitFor([] { return false; }, 2000);
     run.idleStallMs = heartbeat.stopMs();
+    if (qEnvironmentVariableIsSet("STALLS"))
+        std::printf("  (idle until here)\n");
 
     QElapsedTimer t;
     t.start();
@@ -240,6 +248,8 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
     const bool finished = waitFor([&] { return ended; }, 600000);
     run.seconds = t.nsecsElapsed() / 1e9;
     run.longestStallMs = heartbeat.stopMs();
+    if (qEnvironmentVariableIsSet("STALLS"))
+        std::printf("  download ended; the stall times count from its start\n");
     run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     run.mainCpu = cpuSeconds(RUSAGE_THREAD) - mainBefore;
     const auto info = downloads->info(id);

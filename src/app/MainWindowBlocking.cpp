@@ -30,6 +30,11 @@ bool TfrmParent::urlInWhitelist(const QString &url) const
     return adBlockLists.urlInWhitelist(url, AdBlockGate{appExit, tabExit});
 }
 
+ResourceFilterState TfrmParent::resourceFilterState() const
+{
+    return {FBlockImages, FAdBlocker, appExit, tabExit};
+}
+
 void TfrmParent::freeBlockList()
 {
     adBlockLists.releaseBlockList();

@@ -6,6 +6,7 @@
 #include "app/SessionKeeper.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
+#include "engine/TPopupWindow.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
@@ -42,6 +43,10 @@ TfrmParent::TfrmParent(QWidget *parent)
     : QMainWindow(parent)
 {
     frmParent = this;
+    TPopupWindow::setOpenedHandler([](TPopupWindow *popup) {
+        if (frmParent)
+            frmParent->adoptPopup(popup);
+    });
     setObjectName(QStringLiteral("frmParent"));
     setWindowTitle(MAIN_CAPTION);
     resize(988, 542);

@@ -3,6 +3,7 @@
 #include "app/SettingsRecord.h"
 #include "app/TabStrip.h"
 #include "blocking/AdBlockLists.h"
+#include "blocking/ResourceFilter.h"
 
 #include <QIcon>
 #include <QList>
@@ -51,6 +52,8 @@ public:
     void getAdBlockWhitelist();
     bool ShouldBlockUrl(const QString &url) const;
     bool urlInWhitelist(const QString &url) const;
+    // What the resource filter of every tab and pop-up reads now.
+    ResourceFilterState resourceFilterState() const;
 
     // The process arguments the first tab's address comes from (without the program).
     QStringList commandLineArguments;
@@ -109,6 +112,9 @@ public:
     bool firstTabRequested() const { return m_firstTabRequested; }
     // The record of the open tabs kept for the next start after a crash.
     SessionKeeper *session() const { return m_session; }
+    // An engine pop-up gets what a tab gets: the request filter, the
+    // authentication and certificate prompts, and the download handling.
+    void adoptPopup(class TPopupWindow *popup);
 
 Q_SIGNALS:
     void tabOpened(TBrowserTab *tab);

@@ -1,5 +1,9 @@
 #include "engine/TPopupWindow.h"
 
+#include "engine/TWVBrowser.h"
+#include "engine/TWVRequests.h"
+#include "engine/TWVWindowParent.h"
+
 #include <QIcon>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
@@ -15,26 +19,40 @@ QList<QPointer<TPopupWindow>> &registry()
     return windows;
 }
 
+std::function<void(TPopupWindow *)> &openedHandler()
+{
+    static std::function<void(TPopupWindow *)> handler;
+    return handler;
+}
+
 } // namespace
 
-TPopupWindow::TPopupWindow(QWebEngineProfile *profile)
+TPopupWindow::TPopupWindow()
     : QWidget(nullptr, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("popupWindow"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QWebEngineView(this);
-    auto *page = new QWebEnginePage(profile, m_view);
-    m_view->setPage(page);
-    layout->addWidget(m_view);
+    m_host = new TWVWindowParent(this);
+    layout->addWidget(m_host);
+    m_browser = new TWVBrowser(this);
 
-    connect(page, &QWebEnginePage::titleChanged, this, &QWidget::setWindowTitle);
-    connect(page, &QWebEnginePage::iconChanged, this, &QWidget::setWindowIcon);
-    connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    connect(page, &QWebEnginePage::newWindowRequested, this,
-            [profile](QWebEngineNewWindowRequest &request) { open(profile, request); });
+    connect(m_browser, &TWVBrowser::DocumentTitleChanged, this, &QWidget::setWindowTitle);
+    connect(m_browser, &TWVBrowser::FaviconChanged, this, [this] {
+        if (page())
+            setWindowIcon(page()->icon());
+    });
+    // Closed after the engine's event, which still reports from the page.
+    connect(m_browser, &TWVBrowser::WindowCloseRequested, this, &QWidget::close,
+            Qt::QueuedConnection);
     registry().append(this);
+}
+
+void TPopupWindow::closeEvent(QCloseEvent *event)
+{
+    m_closed = true;
+    QWidget::closeEvent(event);
 }
 
 TPopupWindow::~TPopupWindow()
@@ -42,9 +60,19 @@ TPopupWindow::~TPopupWindow()
     registry().removeAll(this);
 }
 
+void TPopupWindow::setOpenedHandler(std::function<void(TPopupWindow *)> handler)
+{
+    openedHandler() = std::move(handler);
+}
+
+QWebEngineView *TPopupWindow::view() const
+{
+    return m_browser->view();
+}
+
 QWebEnginePage *TPopupWindow::page() const
 {
-    return m_view->page();
+    return m_browser->page();
 }
 
 QSize TPopupWindow::sizeFor(const QRect &requested)
@@ -55,12 +83,21 @@ QSize TPopupWindow::sizeFor(const QRect &requested)
 
 TPopupWindow *TPopupWindow::open(QWebEngineProfile *profile, QWebEngineNewWindowRequest &request)
 {
-    auto *window = new TPopupWindow(profile);
+    auto *window = new TPopupWindow;
+    window->m_requested = request.requestedUrl().toString();
     const QRect asked = request.requestedGeometry();
     window->resize(sizeFor(asked));
     if (asked.width() > 0 && asked.height() > 0 && (asked.x() != 0 || asked.y() != 0))
         window->move(asked.topLeft());
-    request.openIn(window->page());
+    auto *target = new QWebEnginePage(profile);
+    request.openIn(target);
+    window->m_browser->AdoptPage(std::make_shared<TWVPendingPage>(target));
+    QPointer<TPopupWindow> guarded(window);
+    if (openedHandler())
+        openedHandler()(window);
+    if (!guarded || guarded->m_closed)
+        return nullptr;
+    window->m_browser->CreateBrowser(window->m_host);
     window->show();
     return window;
 }

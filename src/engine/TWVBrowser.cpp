@@ -156,6 +156,20 @@ void TWVBrowser::AdoptPage(std::shared_ptr<TWVPendingPage> page)
         return;
     m_adopted = std::move(page);
     registerPage(m_adopted->page());
+    // The page already loads what it was opened for: its requests and the
+    // engine's questions about them reach this view's handlers from now on,
+    // not only once the view exists.
+    wireRequestHandling(m_adopted->page());
+}
+
+void TWVBrowser::wireRequestHandling(QWebEnginePage *page)
+{
+    if (m_interceptor)
+        return;
+    connectRequestEvents(page);
+    m_interceptor = new PageRequestInterceptor(this, page);
+    m_interceptor->offline = m_offline;
+    page->setUrlRequestInterceptor(m_interceptor);
 }
 
 QWebEnginePage *TWVBrowser::page() const
@@ -204,10 +218,8 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     markStartup("its page is made");
     m_host = host;
     registerPage(page);
-    connectRequestEvents(page);
+    wireRequestHandling(page);
     page->setAudioMuted(GlobalWebView2Loader->Options.muteAudio);
-    m_interceptor = new PageRequestInterceptor(this, page);
-    page->setUrlRequestInterceptor(m_interceptor);
 
     m_statusBubble = new QLabel(view);
     m_statusBubble->setObjectName(QStringLiteral("statusBubble"));

@@ -189,6 +189,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onLinkHovered(const QString &url);
     void connectRequestEvents(QWebEnginePage *page);
+    void wireRequestHandling(QWebEnginePage *page); // once per view
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void registerPage(QWebEnginePage *page);
 
@@ -197,7 +198,7 @@ private:
     QPointer<QWebEngineView> m_view;
     QPointer<QLabel> m_statusBubble;
     class WebMessageBridge *m_messages = nullptr;
-    class PageRequestInterceptor *m_interceptor = nullptr;
+    QPointer<class PageRequestInterceptor> m_interceptor;
     bool m_navigating = false;
     QUrl m_ownLocalPage; // the page NavigateOwnLocalPage opened, while it is shown
     bool m_statusBarEnabled = false;

@@ -7,20 +7,13 @@
 #include "engine/TWVDownloads.h"
 #include "engine/TWVLoader.h"
 #include "frame/DownloadRules.h"
+#include "frame/DownloadTargetPrompt.h"
 #include "frame/DownloadTally.h"
 #include "look/AddressBox.h"
-#include "platform/EventLoop.h"
-#include "platform/Prompt.h"
-
-#include <QFileInfo>
-
-QString qtFileDialogFilter(const QString &filter);
 
 namespace {
 
 const QString DOWNLOADS_PAGE = QStringLiteral("edge://downloads");
-const QString SAVE_DIALOG_TITLE = QStringLiteral("Select Download Directory");
-const QString SAVE_DIALOG_FILTER = QStringLiteral("All Files (*.*)|*.*");
 
 // The main window's count follows every download of the run, whichever tab
 // started it and whether or not that tab is still open.
@@ -71,27 +64,19 @@ void TFrameChild::WVBrowser1DownloadStarting(TWVDownloadStarting &args)
     const bool blankTab = DownloadRules::isBlankTab(edtAddress->text(), WVBrowser1->Source());
     if (DownloadRules::asksForTarget(frmParent->FAskForDownloads, isContextMenuEnabled)) {
         args.Handled = false;
-        const QString start =
-            DownloadRules::dialogStartPath(WVBrowser1->DefaultDownloadFolderPath(), args.ResultFilePath);
-        dispatchPendingMessages();
-        if (!self)
+        switch (askForDownloadTarget(this, WVBrowser1->DefaultDownloadFolderPath(), args)) {
+        case DownloadTargetAnswer::OwnerGone:
             return;
-        const QString chosen = prompter().saveFileName(this, SAVE_DIALOG_TITLE, start,
-                                                       qtFileDialogFilter(SAVE_DIALOG_FILTER),
-                                                       OverwritePrompt::Ask);
-        if (!self)
-            return;
-        if (chosen.isEmpty()) {
-            // Nothing is written; the engine reports the download as ended.
-            args.Cancel = true;
+        case DownloadTargetAnswer::Cancelled:
             if (blankTab)
                 closeOwnTab();
             isContextMenuEnabled = false;
             if (frmParent)
                 frmParent->isContextMenuEnabledParent = false;
             return;
+        case DownloadTargetAnswer::Chosen:
+            break;
         }
-        args.ResultFilePath = QFileInfo(chosen).absoluteFilePath();
     }
     isContextMenuEnabled = false;
     if (!frmParent)

@@ -26,11 +26,6 @@ namespace {
 // loading page.
 constexpr int kFilterDisplayIntervalMs = 50;
 
-ResourceFilterState filterStateOf(const TfrmParent &parent)
-{
-    return {parent.FBlockImages, parent.FAdBlocker, parent.appExit, parent.tabExit};
-}
-
 } // namespace
 
 void TFrameChild::setAdBlockButton()
@@ -68,7 +63,7 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
     if (!frmParent)
         return;
     const QString url = requestUrlText(request.url);
-    switch (filterResource(filterStateOf(*frmParent), frmParent->adBlockLists, m_pageAddress, url)) {
+    switch (filterResource(frmParent->resourceFilterState(), frmParent->adBlockLists, m_pageAddress, url)) {
     case ResourceVerdict::RefuseImage:
         request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);
         break;
@@ -123,7 +118,7 @@ bool TFrameChild::navigationBlockCheck(const QString &url)
 {
     if (!frmParent || !frmParent->FAdBlocker)
         return false;
-    switch (checkNavigation(filterStateOf(*frmParent), frmParent->adBlockLists, url)) {
+    switch (checkNavigation(frmParent->resourceFilterState(), frmParent->adBlockLists, url)) {
     case NavigationVerdict::Whitelisted:
         return true;
     case NavigationVerdict::Stop: {

@@ -293,7 +293,6 @@ private:
     void connectDownloadEvents();
     void connectPromptEvents();
     void closeOwnTab();
-    void askAboutCertificate(std::shared_ptr<TWVCertificateError> error);
     void buildEditMenu();
     void focusView();
     void WVBrowser1NavigationStarting(const QUrl &url);

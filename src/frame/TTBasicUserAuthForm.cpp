@@ -75,6 +75,19 @@ std::function<void(TTBasicUserAuthForm *)> &TTBasicUserAuthForm::runner()
     return run;
 }
 
+void TTBasicUserAuthForm::ask(QWidget *owner, TWVAuthRequest &args, QPointer<TTBasicUserAuthForm> *shown)
+{
+    args.Cancel = true;
+    QPointer<TTBasicUserAuthForm> form = new TTBasicUserAuthForm(owner, &args);
+    if (shown)
+        *shown = form;
+    runner()(form);
+    if (form) {
+        form->detach();
+        form->deleteLater();
+    }
+}
+
 void TTBasicUserAuthForm::layoutControls()
 {
     const int editWidth = qMax(100, width() - EDIT_LEFT - EDIT_RIGHT_MARGIN);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 
 class QLabel;
@@ -36,6 +37,11 @@ public:
     // Shows the prompt and waits for it to close; tests replace this to
     // type and press buttons instead of a user.
     static std::function<void(TTBasicUserAuthForm *)> &runner();
+
+    // Answers the engine's request over `owner`'s window: the prompt runs
+    // modally, since the engine waits inside its event; without OK the
+    // request is cancelled. `shown` (if given) follows the prompt while it is open.
+    static void ask(QWidget *owner, TWVAuthRequest &args, QPointer<TTBasicUserAuthForm> *shown = nullptr);
 
 protected:
     void showEvent(QShowEvent *event) override;

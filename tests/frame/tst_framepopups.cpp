@@ -8,7 +8,9 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVDownloads.h"
 #include "engine/TWVLoader.h"
+#include "frame/CertificateExceptions.h"
 #include "frame/TFrameChild.h"
+#include "frame/TTBasicUserAuthForm.h"
 #include "look/AddressBox.h"
 #include "platform/ExecutableDir.h"
 #include "support/BrowserFixture.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -94,6 +97,28 @@ private Q_SLOTS:
         fx->server.route("/file.bin", attachment(fileBytes, "file.bin"));
         fx->server.route("/slow1.bin", attachment(randomBytes(64 * 1024), "slow1.bin", 150));
         fx->server.route("/slow2.bin", attachment(randomBytes(64 * 1024), "slow2.bin", 900));
+        fx->server.route("/popup.html",
+                         HttpResponse::html("<title>Popup</title><img src=\"/img/ok.png\">"
+                                            "<img src=\"/adserver/banner.png\">"));
+        for (const char *path : {"/img/ok.png", "/adserver/banner.png"})
+            fx->server.route(path, HttpResponse{200, {}, {{"Content-Type", "image/png"}},
+                                                encodedImage(Qt::red, "PNG")});
+        fx->server.route("/adserver/page.html", HttpResponse::page("Ad page"));
+        HttpResponse secret = HttpResponse::page("Secret");
+        secret.authUser = "ann";
+        secret.authPassword = "s3cr:t";
+        secret.authRealm = "Popup";
+        fx->server.route("/secret.html", secret);
+    }
+
+    // Opens an engine pop-up from the tab's page: the address carries one of
+    // the pop-up exceptions in its query.
+    TPopupWindow *openPopup(TBrowserTab *tab, const QString &path)
+    {
+        evaluateScript(tab, QStringLiteral("window.open('%1?tarvolocalc.html'); 1").arg(path));
+        if (!waitUntil([] { return TPopupWindow::openWindows().size() == 1; }))
+            return nullptr;
+        return TPopupWindow::openWindows().first();
     }
 
     void cleanup()
@@ -296,6 +321,132 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return ended.size() == 2; }));
         QCOMPARE(w->downloadCount, 0);
         QVERIFY(!w->isDownloading);
+    }
+
+    void popupRefusesListedRequestsAsATabDoes()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAdBlocker = true;
+        w->FBlockImages = false;
+        w->adBlockLists.setBlockList({"adserver"});
+        w->adBlockLists.setWhitelist({});
+        fx->server.clearRequests();
+        TPopupWindow *popup = openPopup(tab, "/popup.html");
+        QVERIFY(popup);
+        QVERIFY(waitUntil([&] { return popup->page()->title() == "Popup"; }));
+        QVERIFY(waitUntil([&] { return fx->server.requestCount("/img/ok.png") == 1; }));
+        QCOMPARE(fx->server.requestCount("/adserver/banner.png"), 0);
+
+        // A pop-up whose own address is listed never shows and never asks the server.
+        closePopups();
+        evaluateScript(tab, "window.open('/adserver/page.html?tarvolocalc.html'); 1");
+        QTest::qWait(500);
+        QVERIFY(TPopupWindow::openWindows().isEmpty());
+        QCOMPARE(fx->server.requestCount("/adserver/page.html"), 0);
+        QCOMPARE(w->tabCount(), 1);
+    }
+
+    void popupAsksForCredentialsOverItself()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        const auto userRunner = TTBasicUserAuthForm::runner();
+        QPointer<QWidget> owner;
+        TTBasicUserAuthForm::runner() = [&owner](TTBasicUserAuthForm *form) {
+            owner = form->parentWidget();
+            form->show();
+            form->UsernameEdt->setText("ann");
+            form->PasswordEdt->setText("s3cr:t");
+            form->OkBtn->click();
+        };
+        TPopupWindow *popup = openPopup(tab, "/secret.html");
+        const bool loaded = popup && waitUntil([&] { return popup->page()->title() == "Secret"; });
+        TTBasicUserAuthForm::runner() = userRunner;
+        QVERIFY(loaded);
+        QCOMPARE(owner.data(), static_cast<QWidget *>(popup));
+    }
+
+    void popupCertificateErrorIsAskedAboutLikeATabs()
+    {
+        TestHttpServer tls(TestHttpServer::Transport::Tls);
+        if (!tls.isListening())
+            QSKIP("no TLS server (openssl missing)");
+        tls.route("/secure.html", HttpResponse::page("Secure"));
+        CertificateExceptions::ofThisRun().clear();
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        const QString script = QStringLiteral("window.open('%1?tarvolocalc.html'); 1")
+                                   .arg(tls.url("/secure.html").toString());
+
+        // Back, the default: the pop-up's page stays unloaded.
+        fx->prompts.messages.clear();
+        evaluateScript(tab, script);
+        QVERIFY(waitUntil([] { return TPopupWindow::openWindows().size() == 1; }));
+        QVERIFY(waitUntil([&] { return fx->prompts.messages.size() == 1; }));
+        QCOMPARE(fx->prompts.messages.first().kind, MessageKind::Warning);
+        QVERIFY(fx->prompts.messages.first().text.contains("127.0.0.1"));
+        QTest::qWait(300);
+        QVERIFY(TPopupWindow::openWindows().first()->page()->title() != "Secure");
+        QCOMPARE(tls.requestCount("/secure.html"), 0);
+
+        // Proceed: it loads, and the host is trusted for the rest of the run.
+        closePopups();
+        fx->prompts.choiceAnswers.enqueue(CertificatePrompt::PROCEED);
+        evaluateScript(tab, script);
+        QVERIFY(waitUntil([] { return TPopupWindow::openWindows().size() == 1; }));
+        TPopupWindow *popup = TPopupWindow::openWindows().first();
+        QVERIFY(waitUntil([&] { return popup->page()->title() == "Secure"; }));
+        QVERIFY(CertificateExceptions::ofThisRun().isAllowed("127.0.0.1"));
+        CertificateExceptions::ofThisRun().clear();
+    }
+
+    void popupDownloadIsCountedAskedAndShown()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        const QString chosen = QDir(downloadDir.path()).filePath("from popup.bin");
+        fx->prompts.saveFileAnswers.enqueue(chosen);
+        QSignalSpy started(downloads(), &TWVDownloads::downloadStarted);
+        TPopupWindow *popup = openPopup(tab, "/slow1.bin");
+        QVERIFY(popup);
+        QVERIFY(waitUntil([&] { return !started.isEmpty(); }));
+        QCOMPARE(w->downloadCount, 1);
+        QVERIFY(w->isDownloading);
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        QCOMPARE(fx->prompts.dialogs.first().caption, QString("Select Download Directory"));
+        const quint32 id = started.first().first().toUInt();
+        QVERIFY(waitUntil([&] { return downloads()->info(id).state == DownloadProgress::State::Completed; }));
+        QCOMPARE(downloads()->info(id).path, chosen);
+        QVERIFY(waitUntil([w] { return w->downloadCount == 0 && !w->isDownloading; }));
+        // The pop-up opened only for the download shows the downloads page,
+        // and its flyout lists the download.
+        QVERIFY(waitUntil([&] { return popup->page()->url().scheme() == "edge"; }));
+        QCOMPARE(w->tabCount(), 1);
+        popup->browser()->OpenDefaultDownloadDialog();
+        QVERIFY(popup->browser()->IsDefaultDownloadDialogOpen());
+        QVERIFY(popup->browser()->downloadsFlyout()->rowCount() >= 1);
+        QCOMPARE(popup->browser()->downloadsFlyout()->parentWidget()->window(),
+                 static_cast<QWidget *>(popup));
+    }
+
+    void cancelledPopupDownloadClosesTheBlankPopup()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        QPointer<TPopupWindow> popup = openPopup(tab, "/file.bin");
+        QVERIFY(popup);
+        QVERIFY(waitUntil([&] { return !ended.isEmpty(); }));
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        QVERIFY(waitUntil([&] { return popup.isNull(); }));
+        QCOMPARE(w->downloadCount, 0);
+        QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
     }
 
     void contextMenuNoteSetsBothFlagsAndClosesTheFlyout()

@@ -95,6 +95,7 @@ void TDownloadsFlyout::open()
     show();
     raise();
     refresh();
+    place();
 }
 
 bool TDownloadsFlyout::eventFilter(QObject *watched, QEvent *event)
@@ -172,6 +173,8 @@ void TDownloadsFlyout::refresh()
         return;
     const QList<TWVDownloads::Info> all = m_downloads->downloads();
     bool running = false;
+    const qsizetype rowsBefore = m_rows.size();
+    bool rowsChanged = false;
     QSet<quint32> shown;
     for (const TWVDownloads::Info &d : all) {
         if (shown.size() >= MAX_ROWS)
@@ -199,7 +202,9 @@ void TDownloadsFlyout::refresh()
         delete it.value()->widget;
         delete it.value();
         it = m_rows.erase(it);
+        rowsChanged = true;
     }
+    rowsChanged = rowsChanged || m_rows.size() != rowsBefore;
     m_empty->setVisible(m_rows.isEmpty());
     if (running && isVisible()) {
         if (!m_timer->isActive())
@@ -207,6 +212,8 @@ void TDownloadsFlyout::refresh()
     } else {
         m_timer->stop();
     }
-    if (isVisible())
+    // The texts change in place; only a row coming or going changes the
+    // flyout's size, so only then is it laid out and placed again.
+    if (isVisible() && rowsChanged)
         place();
 }

@@ -252,8 +252,12 @@ QByteArray IniFile::serialize(const Document &doc)
 // A file may repeat a section; its keys are looked for in every copy, the
 // first one found wins, and a write changes exactly the line a read returns.
 std::optional<qsizetype> IniFile::findKey(
-    const Document &doc, const QString &section, const QString &key)
+    const Document &doc, const QString &askedSection, const QString &askedKey)
 {
+    // Names in the file are trimmed, so the asked-for ones are too: a name
+    // given with blanks finds the line a write of it made.
+    const QString section = trimBlanks(askedSection);
+    const QString key = trimBlanks(askedKey);
     bool inSection = false;
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
         const Line &line = doc.lines[i];
@@ -265,8 +269,9 @@ std::optional<qsizetype> IniFile::findKey(
     return std::nullopt;
 }
 
-std::optional<qsizetype> IniFile::findSection(const Document &doc, const QString &section)
+std::optional<qsizetype> IniFile::findSection(const Document &doc, const QString &askedSection)
 {
+    const QString section = trimBlanks(askedSection);
     for (qsizetype i = 0; i < doc.lines.size(); ++i) {
         const Line &line = doc.lines[i];
         if (line.kind == LineKind::Section && sameName(line.name, section))

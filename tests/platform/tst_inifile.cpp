@@ -68,6 +68,7 @@ private slots:
     void writeRoundTrips_data();
     void writeRoundTrips();
     void writeAfterReadSeesLatestFile();
+    void namesWithBlanksFindTheirOwnLine();
 
     void refusedWriteReportsPath_data();
     void refusedWriteReportsPath();
@@ -395,6 +396,20 @@ void TestIniFile::writeRoundTrips()
     QCOMPARE(IniFile(path).readString(
                  QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("default")),
         value);
+}
+
+// Found by fuzzing: a write with blanks around the names wrote "[ S]" and
+// " K=", which the same names then did not find.
+void TestIniFile::namesWithBlanksFindTheirOwnLine()
+{
+    const QString path = iniWith("[Other]\nK=1\n");
+    IniFile(path).writeString(QStringLiteral(" S "), QStringLiteral("\tK "), QStringLiteral("v"));
+    IniFile(path).writeString(QStringLiteral(" S "), QStringLiteral("\tK "), QStringLiteral("w"));
+    const IniFile ini(path);
+    QCOMPARE(ini.readString(QStringLiteral(" S "), QStringLiteral("\tK "), QString()), QStringLiteral("w"));
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("w"));
+    QCOMPARE(ini.readString(QStringLiteral("Other"), QStringLiteral("K"), QString()), QStringLiteral("1"));
+    QCOMPARE(readBytes(path).count("K"), 2);
 }
 
 void TestIniFile::writeAfterReadSeesLatestFile()

@@ -6,6 +6,9 @@
 // Optional argument: the number of runs (default 3); curl goes first in odd
 // runs and second in even ones. The download
 // opens the downloads flyout, as it does for a user; NO_FLYOUT=1 closes it.
+// SIZE_MB=1024 downloads 1 GB instead; NO_CURL=1 leaves curl out. Every run
+// also samples the browser process's resident memory every 100 ms: a download
+// goes to disk, so the memory must not grow with its size.
 #include "app/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
@@ -16,6 +19,7 @@
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
 #include "platform/ExecutableDir.h"
+#include "platform/ProcessStats.h"
 #include "support/BenchUtil.h"
 
 #include <QApplication>
@@ -41,7 +45,14 @@
 
 namespace {
 
-constexpr qint64 FILE_SIZE = 500LL * 1024 * 1024;
+const qint64 FILE_SIZE = qEnvironmentVariableIntValue("SIZE_MB") > 0
+    ? qEnvironmentVariableIntValue("SIZE_MB") * 1024LL * 1024
+    : 500LL * 1024 * 1024;
+
+qint64 residentBytes()
+{
+    return readProcessSample(QCoreApplication::applicationPid()).residentBytes;
+}
 
 // Serves "/big.bin" (the file, as an attachment) and anything else as a tiny page.
 class SendfileServer
@@ -215,6 +226,7 @@ struct BrowserRun
     double idleStallMs = 0; // the same measure with nothing to do, just before
     double cpu = 0;         // CPU seconds of the browser process
     double mainCpu = 0;     // of its main thread
+    qint64 rssBefore = 0, rssPeak = 0, rssAfter = 0; // of the browser process
 };
 
 BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &target)
@@ -239,6 +251,12 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
     t.start();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const double mainBefore = cpuSeconds(RUSAGE_THREAD);
+    run.rssBefore = residentBytes();
+    QTimer rssSampler;
+    rssSampler.setInterval(100);
+    QObject::connect(&rssSampler, &QTimer::timeout,
+                     [&run] { run.rssPeak = std::max(run.rssPeak, residentBytes()); });
+    rssSampler.start();
     tab->FBrowser->Navigate(url);
     waitFor([&] { return id != 0; }, 60000);
     heartbeat.start();
@@ -252,6 +270,9 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
         std::printf("  download ended; the stall times count from its start\n");
     run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     run.mainCpu = cpuSeconds(RUSAGE_THREAD) - mainBefore;
+    rssSampler.stop();
+    run.rssAfter = residentBytes();
+    run.rssPeak = std::max(run.rssPeak, run.rssAfter);
     const auto info = downloads->info(id);
     if (!finished || info.state != DownloadProgress::State::Completed
         || QFileInfo(target).size() != FILE_SIZE)
@@ -278,7 +299,7 @@ int main(int argc, char *argv[])
 
     const QString source = exeDir.filePath("source.bin");
     if (!writeSourceFile(source)) {
-        std::printf("cannot write the 500 MB source file\n");
+        std::printf("cannot write the source file\n");
         return 1;
     }
     SendfileServer server(source);
@@ -310,15 +331,17 @@ int main(int argc, char *argv[])
     QList<double> curlS, browserS, stalls, idleStalls;
     for (int i = 0; i < runs; ++i) {
         // The order alternates, so neither side always finds the page cache
-        // as the other left it.
+        // as the other left it. NO_CURL=1 leaves curl out.
+        const bool withCurl = !qEnvironmentVariableIsSet("NO_CURL");
+        const auto curlRun = [&] { return withCurl ? curlSeconds(url, exeDir.filePath("curl.bin")) : 1.0; };
         double c = 0;
         BrowserRun b;
         if (i % 2 == 0) {
-            c = curlSeconds(url, exeDir.filePath("curl.bin"));
+            c = curlRun();
             b = browserDownload(tab, url, target);
         } else {
             b = browserDownload(tab, url, target);
-            c = curlSeconds(url, exeDir.filePath("curl.bin"));
+            c = curlRun();
         }
         if (c <= 0 || b.seconds <= 0) {
             std::printf("run %d failed (curl %.2f s, browser %.2f s)\n", i + 1, c, b.seconds);
@@ -333,6 +356,10 @@ int main(int argc, char *argv[])
                     "CPU s, main thread %.2f), ratio %.2f, longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
                     i + 1, mb / c, c, curlCpu, mb / b.seconds, b.seconds, b.cpu, b.mainCpu, c / b.seconds,
                     b.longestStallMs, b.idleStallMs);
+        std::printf("run %d: %.0f MB downloaded; browser process resident memory %.1f MiB before, "
+                    "%.1f MiB at most during, %.1f MiB after (growth %+.1f MiB)\n",
+                    i + 1, mb, b.rssBefore / 1048576.0, b.rssPeak / 1048576.0,
+                    b.rssAfter / 1048576.0, (b.rssPeak - b.rssBefore) / 1048576.0);
         std::fflush(stdout);
     }
     const double mb = FILE_SIZE / 1048576.0;

@@ -19,3 +19,12 @@ QString startAddressFromArguments(const QStringList &arguments)
         return argument;
     return fileAddressFromPath(argument);
 }
+
+QStringList argumentsForSecondCopy(const QString &address)
+{
+    if (address.isEmpty())
+        return {};
+    if (address.trimmed().startsWith(QLatin1Char('-')))
+        return {QStringLiteral("./") + address};
+    return {address};
+}

@@ -12,3 +12,10 @@ QString startAddressFromArguments(const QStringList &arguments);
 // "file://" followed by an absolute path, nothing encoded (a Linux path
 // already starts with "/", which gives the usual "file:///...").
 QString fileAddressFromPath(const QString &path);
+
+// The arguments that hand `address` (the address box's text) to a second copy
+// of the browser: one argument, none for an empty text. Text that starts with
+// a dash (after blanks) would be read as one of the toolkit's or the engine's
+// options, some of which start other programs; it goes as "./" + text, which
+// names the same file and is no option.
+QStringList argumentsForSecondCopy(const QString &address);

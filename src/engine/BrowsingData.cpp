@@ -25,38 +25,6 @@ constexpr int ORIGIN_CLEAR_TIMEOUT_MS = 15000;
 const QString DONE_TITLE = QStringLiteral("tarvolo-origin-cleared:");
 const QString KEEPER_NAME = QStringLiteral("tarvoloProfileDataKeeper");
 
-// Runs inside an empty document that has the origin to clear. Its end is
-// announced through the document's title, since the engine hands back no
-// promise results. `expected` is the origin quoted as a JSON string.
-QString originClearingScript(const QString &expected, const QString &doneTitle)
-{
-    return QStringLiteral(R"JS(
-(async () => {
-  const expected = %1;
-  let ok = self.origin === expected;
-  if (ok) {
-    try { localStorage.clear(); } catch (e) { ok = false; }
-    try { sessionStorage.clear(); } catch (e) { ok = false; }
-    try {
-      if (self.indexedDB && indexedDB.databases) {
-        const databases = await indexedDB.databases();
-        await Promise.all(databases.map(d => new Promise(done => {
-          const request = indexedDB.deleteDatabase(d.name);
-          request.onsuccess = request.onerror = request.onblocked = () => done();
-        })));
-      }
-    } catch (e) { ok = false; }
-    try {
-      if (self.caches)
-        for (const key of await caches.keys())
-          await caches.delete(key);
-    } catch (e) { ok = false; }
-  }
-  document.title = %2 + (ok ? "ok" : "failed");
-})();
-)JS")
-        .arg(expected, doneTitle);
-}
 
 QString jsonString(const QString &text)
 {
@@ -201,7 +169,7 @@ private:
             finish(false);
             return;
         }
-        m_page->runJavaScript(originClearingScript(jsonString(m_current.origin), jsonString(doneTitle())));
+        m_page->runJavaScript(originClearingScript(m_current.origin, doneTitle()));
     }
 
     void titleChanged(const QString &title)
@@ -301,6 +269,36 @@ void completeLater(const ClearCompleted &completed, bool ok)
 }
 
 } // namespace
+
+QString originClearingScript(const QString &origin, const QString &doneTitle)
+{
+    return QStringLiteral(R"JS(
+(async () => {
+  const expected = %1;
+  let ok = self.origin === expected;
+  if (ok) {
+    try { localStorage.clear(); } catch (e) { ok = false; }
+    try { sessionStorage.clear(); } catch (e) { ok = false; }
+    try {
+      if (self.indexedDB && indexedDB.databases) {
+        const databases = await indexedDB.databases();
+        await Promise.all(databases.map(d => new Promise(done => {
+          const request = indexedDB.deleteDatabase(d.name);
+          request.onsuccess = request.onerror = request.onblocked = () => done();
+        })));
+      }
+    } catch (e) { ok = false; }
+    try {
+      if (self.caches)
+        for (const key of await caches.keys())
+          await caches.delete(key);
+    } catch (e) { ok = false; }
+  }
+  document.title = %2 + (ok ? "ok" : "failed");
+})();
+)JS")
+        .arg(jsonString(origin), jsonString(doneTitle));
+}
 
 QString originOf(const QString &address)
 {

@@ -60,6 +60,13 @@ void clearDataForOrigin(TWVBrowser *browser, const QString &origin, const ClearC
 // text names no http or https host.
 QString originOf(const QString &address);
 
+// The script that clears the storage of `origin` inside an empty document of
+// that origin, doing nothing in a document of any other. Its end is announced
+// through the document's title: `doneTitle` followed by "ok" or "failed",
+// since the engine hands back no promise results. Both texts are quoted, so
+// neither can change what the script does.
+QString originClearingScript(const QString &origin, const QString &doneTitle);
+
 // Keeps count of the profile's cookies and the sites it has stored data
 // for from the start, so clearing can reach them later. Made for the
 // browser's profiles when the engine starts.

@@ -123,6 +123,26 @@ QString HistoryStore::filePath() const
     return d->filePath;
 }
 
+namespace {
+
+// SQLite converts text to UTF-8 and takes a lone surrogate together with the
+// unit after it, so "\uD800<x>" came back as "\uD800\uDC3Cx>". A page's title
+// can hold such units; they are stored as U+FFFD, and the rest stays intact.
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString result = text;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        const QChar c = result.at(i);
+        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            result[i] = QChar::ReplacementCharacter;
+    }
+    return result;
+}
+
+} // namespace
+
 bool HistoryStore::record(const QString &url, const QString &title, const QDateTime &visited)
 {
     if (!d->open) {
@@ -134,8 +154,8 @@ bool HistoryStore::record(const QString &url, const QString &title, const QDateT
                                  : QStringLiteral("A visit needs a valid time");
         return false;
     }
-    d->insert->bindValue(0, url);
-    d->insert->bindValue(1, title.isNull() ? QStringLiteral("") : title);
+    d->insert->bindValue(0, withoutLoneSurrogates(url));
+    d->insert->bindValue(1, title.isNull() ? QStringLiteral("") : withoutLoneSurrogates(title));
     d->insert->bindValue(2, visited.toMSecsSinceEpoch());
     if (d->insert->exec())
         return true;

@@ -136,7 +136,9 @@ TDownloadsFlyout::Row *TDownloadsFlyout::rowFor(quint32 id)
     auto *grid = new QVBoxLayout(row->widget);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
+    // File names come from the server: shown as written, never as markup.
     row->name = new QLabel(row->widget);
+    row->name->setTextFormat(Qt::PlainText);
     row->bar = new QProgressBar(row->widget);
     row->bar->setTextVisible(false);
     row->bar->setFixedHeight(8);
@@ -146,6 +148,7 @@ TDownloadsFlyout::Row *TDownloadsFlyout::rowFor(quint32 id)
         "QProgressBar{border:1px solid #B0B0B0;border-radius:3px;background:#E6E6E6}"
         "QProgressBar::chunk{background:#3C8DDE;border-radius:2px}"));
     row->status = new QLabel(row->widget);
+    row->status->setTextFormat(Qt::PlainText);
     row->status->setObjectName(QStringLiteral("downloadStatus"));
     auto *buttons = new QHBoxLayout;
     row->openFile = new QPushButton(QStringLiteral("Open file"), row->widget);

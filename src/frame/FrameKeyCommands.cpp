@@ -1,6 +1,7 @@
 // Commands of new windows and downloads that the frame's keys also reach.
 #include "frame/TFrameChild.h"
 
+#include "app/CommandLine.h"
 #include "app/TfrmParent.h"
 #include "look/AddressBox.h"
 #include "platform/ExecutableDir.h"
@@ -15,8 +16,7 @@ void TFrameChild::btnRequestNewWindowClick()
 void TFrameChild::NewTarvolo1Click()
 {
     // The address goes to the second copy as one argument, never through a shell.
-    const QString address = edtAddress->text();
-    launchDetached(executablePath(), address.isEmpty() ? QStringList() : QStringList{address});
+    launchDetached(executablePath(), argumentsForSecondCopy(edtAddress->text()));
 }
 
 void TFrameChild::DownloadSettings1Click()

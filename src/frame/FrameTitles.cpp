@@ -9,6 +9,7 @@
 #include "engine/TWVWindowParent.h"
 #include "frame/TitleRules.h"
 #include "look/AddressBox.h"
+#include "look/PlainTextToolTip.h"
 #include "platform/EventLoop.h"
 
 #include <QImage>
@@ -53,7 +54,7 @@ void TFrameChild::setFavicon()
 void TFrameChild::WVBrowser1DocumentTitleChanged(const QString &title)
 {
     isContextMenuEnabled = false;
-    imgComplete->setToolTip(title);
+    imgComplete->setToolTip(plainTextToolTip(title));
     raiseTitle(TitleRules::getTitleText(title));
     if (!frmParent)
         return;

@@ -17,6 +17,8 @@ constexpr int PANEL_HEIGHT = 35;
 QLabel *label(const char *name, const QString &text, int x, int y, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
+    // The address shown comes from the page: never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->setObjectName(QLatin1String(name));
     l->move(x, y);
     l->adjustSize();

@@ -14,27 +14,23 @@ public:
     PromptAnswer message(QWidget *parent, MessageKind kind, const QString &title,
                          const QString &text) override
     {
-        QMessageBox::StandardButton b = QMessageBox::Ok;
+        // Messages quote file names, addresses and extension names: shown as
+        // written, never as markup.
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
         switch (kind) {
-        case MessageKind::Plain:
-        {
-            QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-            box.exec();
-            break;
-        }
-        case MessageKind::Information:
-            b = QMessageBox::information(parent, title, text);
-            break;
-        case MessageKind::Warning:
-            b = QMessageBox::warning(parent, title, text);
-            break;
-        case MessageKind::Error:
-            b = QMessageBox::critical(parent, title, text);
-            break;
+        case MessageKind::Plain: break;
+        case MessageKind::Information: icon = QMessageBox::Information; break;
+        case MessageKind::Warning: icon = QMessageBox::Warning; break;
+        case MessageKind::Error: icon = QMessageBox::Critical; break;
         case MessageKind::Question:
-            b = QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No);
+            icon = QMessageBox::Question;
+            buttons = QMessageBox::Yes | QMessageBox::No;
             break;
         }
+        QMessageBox box(icon, title, text, buttons, parent);
+        box.setTextFormat(Qt::PlainText);
+        const auto b = static_cast<QMessageBox::StandardButton>(box.exec());
         switch (b) {
         case QMessageBox::Yes: return PromptAnswer::Yes;
         case QMessageBox::No: return PromptAnswer::No;
@@ -87,6 +83,7 @@ public:
                                        : kind == MessageKind::Question ? QMessageBox::Question
                                                                        : QMessageBox::NoIcon;
         QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+        box.setTextFormat(Qt::PlainText);
         QList<QAbstractButton *> made;
         for (int i = 0; i < buttons.size(); ++i)
             made << box.addButton(buttons[i], i == defaultButton ? QMessageBox::RejectRole

@@ -1,0 +1,201 @@
+// Tabs opened and closed while their pages load, open pop-ups and start
+// downloads: nothing crashes, and once the window is gone no frame, view or
+// page is left alive. TARVOLO_CHURN_CYCLES sets the number of cycles (50 in
+// the test suite; the README's reliability section runs 1,000).
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/TPopupWindow.h"
+#include "engine/TWVLoader.h"
+#include "support/BrowserFixture.h"
+#include "support/TestApp.h"
+
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QWebEngineProfile>
+
+#include <cstdio>
+
+// Qt's hooks for debugging tools: called for every QObject made or destroyed.
+extern quintptr Q_CORE_EXPORT qtHookData[];
+
+namespace {
+
+enum HookIndex { AddQObject = 3, RemoveQObject = 4 };
+using ObjectCallback = void (*)(QObject *);
+
+QMutex liveMutex;
+QSet<QObject *> *liveObjects = nullptr;
+ObjectCallback previousAdd = nullptr;
+ObjectCallback previousRemove = nullptr;
+
+void objectAdded(QObject *object)
+{
+    {
+        QMutexLocker lock(&liveMutex);
+        if (liveObjects)
+            liveObjects->insert(object);
+    }
+    if (previousAdd)
+        previousAdd(object);
+}
+
+void objectRemoved(QObject *object)
+{
+    {
+        QMutexLocker lock(&liveMutex);
+        if (liveObjects)
+            liveObjects->remove(object);
+    }
+    if (previousRemove)
+        previousRemove(object);
+}
+
+// Counts the live objects made since it started, by the classes that make
+// up a tab.
+class LiveObjects
+{
+public:
+    LiveObjects()
+    {
+        QMutexLocker lock(&liveMutex);
+        liveObjects = new QSet<QObject *>;
+        previousAdd = reinterpret_cast<ObjectCallback>(qtHookData[AddQObject]);
+        previousRemove = reinterpret_cast<ObjectCallback>(qtHookData[RemoveQObject]);
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(&objectAdded);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(&objectRemoved);
+    }
+    ~LiveObjects()
+    {
+        QMutexLocker lock(&liveMutex);
+        qtHookData[AddQObject] = reinterpret_cast<quintptr>(previousAdd);
+        qtHookData[RemoveQObject] = reinterpret_cast<quintptr>(previousRemove);
+        delete liveObjects;
+        liveObjects = nullptr;
+    }
+
+    QMap<QString, int> countByClass(const QStringList &classes) const
+    {
+        QMutexLocker lock(&liveMutex);
+        QMap<QString, int> counts;
+        for (const QString &name : classes)
+            counts[name] = 0;
+        for (QObject *object : std::as_const(*liveObjects))
+            for (const QString &name : classes)
+                if (object->inherits(name.toLatin1().constData()))
+                    ++counts[name];
+        return counts;
+    }
+    qsizetype total() const
+    {
+        QMutexLocker lock(&liveMutex);
+        return liveObjects->size();
+    }
+};
+
+const QStringList TAB_CLASSES = {
+    QStringLiteral("TBrowserTab"),    QStringLiteral("TFrameChild"),
+    QStringLiteral("TWVBrowser"),     QStringLiteral("TWVWindowParent"),
+    QStringLiteral("QWebEngineView"), QStringLiteral("QWebEnginePage"),
+    QStringLiteral("TPopupWindow"),
+};
+
+} // namespace
+
+class TestTabChurn : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+    QTemporaryDir downloadDir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        QVERIFY(fx->startEngine());
+        fx->loader->profile()->setDownloadPath(downloadDir.path());
+        HttpResponse file;
+        file.body = QByteArray(256 * 1024, 'd');
+        file.withHeader("Content-Type", "application/octet-stream");
+        file.attachmentFileName = QStringLiteral("churn.bin");
+        file.chunkDelayMs = 40;
+        fx->server.route("/churn.bin", file);
+        HttpResponse slow = HttpResponse::page("Slow part");
+        slow.chunkDelayMs = 300;
+        fx->server.route("/slow.html", slow);
+        fx->server.route("/popup.html", HttpResponse::page("Pop-up"));
+        // A page that keeps loading (a slow frame), opens a pop-up window and
+        // a window without features, and starts a download.
+        fx->server.route("/churn.html", HttpResponse::html(
+            "<title>Churn</title><iframe src=\"/slow.html\"></iframe>"
+            "<script>"
+            "window.open('/popup.html', 'p' + Math.random(), 'width=320,height=240');"
+            "window.open('/popup.html');"
+            "var a = document.createElement('a'); a.href = '/churn.bin'; a.download = 'churn.bin';"
+            "document.documentElement.appendChild(a); a.click();"
+            "</script>"));
+    }
+
+    void cleanupTestCase() { fx.reset(); }
+
+    void openAndCloseTabsWhilePagesWork()
+    {
+        const int cycles = qEnvironmentVariableIsSet("TARVOLO_CHURN_CYCLES")
+            ? qEnvironmentVariableIntValue("TARVOLO_CHURN_CYCLES")
+            : 50;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QString churn = fx->server.url("/churn.html").toString();
+
+        LiveObjects live;
+        {
+            TfrmParent *w = fx->openMainWindow({churn});
+            QVERIFY(fx->waitForTabs(1));
+            w->FAskForDownloads = false;
+            w->navigateURL = churn;
+            int opened = 1, popupsSeen = 0, mostTabs = 1;
+            for (int cycle = 0; cycle < cycles; ++cycle) {
+                w->newTab();
+                ++opened;
+                // Let the new tab get somewhere between nothing and a loaded page.
+                QTest::qWait(int(random.bounded(250)));
+                popupsSeen += int(TPopupWindow::openWindows().size());
+                mostTabs = std::max(mostTabs, w->tabCount());
+                // Close tabs at random, oldest ones more often, down to one to three.
+                const int keep = 1 + int(random.bounded(3));
+                while (w->tabCount() > keep) {
+                    const int index = int(random.bounded(w->tabCount()));
+                    w->closeTab(index);
+                }
+                if (random.bounded(3) == 0)
+                    for (TPopupWindow *popup : TPopupWindow::openWindows())
+                        popup->close();
+            }
+            std::printf("churn: %d cycles (seed %u), %d tabs opened, up to %d at once, "
+                        "%d pop-up windows seen\n",
+                        cycles, seed, opened, mostTabs, popupsSeen);
+            fx->destroyMainWindow();
+            for (TPopupWindow *popup : TPopupWindow::openWindows())
+                delete popup;
+        }
+        // Let deferred deletions and the engine's last callbacks run.
+        waitUntil([&] {
+            const QMap<QString, int> counts = live.countByClass(TAB_CLASSES);
+            return std::all_of(counts.begin(), counts.end(), [](int n) { return n == 0; });
+        }, 15000);
+        const QMap<QString, int> counts = live.countByClass(TAB_CLASSES);
+        QStringList left;
+        for (auto it = counts.begin(); it != counts.end(); ++it) {
+            std::printf("churn: live %s after closing: %d\n", qPrintable(it.key()), it.value());
+            if (it.value() != 0)
+                left << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
+        }
+        std::printf("churn: objects made during the run and still alive: %lld\n",
+                    static_cast<long long>(live.total()));
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
+    }
+};
+
+TARVOLO_TEST_MAIN(TestTabChurn)
+#include "tst_tabchurn.moc"

@@ -1,0 +1,299 @@
+// Text from outside (addresses, titles, list and media entries, origins,
+// extension files, window-open targets, typed text) never changes what the
+// HTML, script, SQL or command line it is put into does. One table of hostile
+// texts runs through every place where such text enters another language.
+#include "app/CommandLine.h"
+#include "app/MakerSite.h"
+#include "app/NewWindowScript.h"
+#include "engine/BrowserPages.h"
+#include "engine/BrowsingData.h"
+#include "engine/ExtensionStore.h"
+#include "engine/HistoryStore.h"
+#include "engine/MakerPages.h"
+#include "engine/MakerSiteRedirect.h"
+#include "look/PlainTextToolTip.h"
+#include "media/PlayPage.h"
+
+#include <QJSEngine>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+
+const QList<std::pair<const char *, QString>> HOSTILE = {
+    {"quotes", QStringLiteral("it's \"quoted\" `back`")},
+    {"angle brackets", QStringLiteral("<b>bold</b> <img src=x onerror=alert(1)>")},
+    {"attribute break", QStringLiteral("\"><script>alert(1)</script><a href=\"")},
+    {"single-quote break", QStringLiteral("'><svg onload=alert(1)>")},
+    {"script end", QStringLiteral("</script><script>alert(document.cookie)</script>")},
+    {"comment", QStringLiteral("<!-- x --> <![CDATA[ y ]]>")},
+    {"backslashes", QStringLiteral("C:\\dir\\\"\\\\\\u0022")},
+    {"line breaks", QStringLiteral("a\nb\r\nc\u2028d\u2029e")},
+    {"NUL", QString::fromUtf16(u"a\0b<c", 5)},
+    {"entities", QStringLiteral("&lt;&amp;&#60;&quot;")},
+    {"template and format", QStringLiteral("${alert(1)} %1 %2 {{x}}")},
+    {"javascript address", QStringLiteral("javascript:alert(1)//\"")},
+    {"web address", QStringLiteral("https://a.example/?q=\"><script>alert(1)</script>&x='1'#<b>")},
+    {"file address", QStringLiteral("file:///tmp/<b>\"'.html")},
+    {"lone surrogate", QString(QChar(0xD800)) + QStringLiteral("<x>")},
+    {"option", QStringLiteral("--renderer-cmd-prefix=xterm -e sh")},
+    {"SQL", QStringLiteral("x'); DROP TABLE visits; --")},
+};
+
+template<typename Row>
+void addHostileRows(Row &&row)
+{
+    QTest::addColumn<QString>("text");
+    for (const auto &[name, text] : HOSTILE)
+        row(name, text);
+}
+
+// The markup of a page: its tags in order and how many attribute quotes it
+// holds. Text that stays text changes neither.
+struct Markup
+{
+    QStringList tags;
+    qsizetype quotes = 0;
+    bool operator==(const Markup &) const = default;
+};
+
+// A plain scan (a regular expression gives up on text with lone surrogates):
+// "<" followed by a letter, "/", "!" or "?" opens a tag, as it does for HTML.
+Markup markupOf(const QString &html)
+{
+    Markup markup;
+    for (qsizetype i = 0; i + 1 < html.size(); ++i) {
+        if (html[i] != u'<')
+            continue;
+        const QChar next = html[i + 1];
+        if (!(next.isLetter() || next == u'/' || next == u'!' || next == u'?'))
+            continue;
+        qsizetype end = i + 2;
+        while (end < html.size() && !html[end].isSpace() && html[end] != u'>' && html[end] != u'/')
+            ++end;
+        markup.tags << html.mid(i + 1, end - i - 1).toLower();
+    }
+    markup.quotes = html.count(u'"');
+    return markup;
+}
+
+// Harmless text that the pages treat the same way as `text` (a link or not).
+QString harmlessLike(const QString &text)
+{
+    return BrowserPages::isLinkable(text) ? QStringLiteral("https://h.example/") : QStringLiteral("x");
+}
+
+#define COMPARE_MARKUP(hostilePage, harmlessPage)                                                  \
+    do {                                                                                           \
+        const Markup got = markupOf(hostilePage);                                                  \
+        const Markup expected = markupOf(harmlessPage);                                            \
+        QCOMPARE(got.tags, expected.tags);                                                         \
+        QCOMPARE(got.quotes, expected.quotes);                                                     \
+    } while (false)
+
+QDateTime when(int minute)
+{
+    return QDateTime(QDate(2026, 1, 2), QTime(10, minute), Qt::UTC);
+}
+
+} // namespace
+
+class TestHostileText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void historyPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void historyPage()
+    {
+        QFETCH(QString, text);
+        const auto pageWith = [](const QString &url, const QString &title) {
+            return BrowserPages::historyPage({{url, title, when(1)}, {url, QString(), when(2)}});
+        };
+        COMPARE_MARKUP(pageWith(text, text), pageWith(harmlessLike(text), QStringLiteral("x")));
+    }
+
+    void downloadsPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void downloadsPage()
+    {
+        QFETCH(QString, text);
+        const auto pageWith = [](const QString &name, const QString &url, const QString &state) {
+            return BrowserPages::downloadsPage({{name, url, state}, {QString(), url, state}});
+        };
+        COMPARE_MARKUP(pageWith(text, text, text),
+                       pageWith(QStringLiteral("x"), harmlessLike(text), QStringLiteral("x")));
+    }
+
+    void unknownAndFlagsPages_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void unknownAndFlagsPages()
+    {
+        QFETCH(QString, text);
+        COMPARE_MARKUP(BrowserPages::unknownPage(QUrl(QStringLiteral("edge://") + text)),
+                       BrowserPages::unknownPage(QUrl(QStringLiteral("edge://x"))));
+        COMPARE_MARKUP(BrowserPages::flagsPage({}, text), BrowserPages::flagsPage({}, QStringLiteral("x")));
+    }
+
+    // The start pages list the most visited pages of the history.
+    void startPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void startPage()
+    {
+        QFETCH(QString, text);
+        const QUrl own = *MakerSiteRedirect::redirectFor(QUrl(MakerSite::baseUrl()));
+        const auto pageWith = [&own](const QString &url, const QString &title) {
+            const MakerPagesSource source{[=] {
+                return QList<HistoryEntry>{{url, title, when(1)}, {QStringLiteral("https://other.example/"), title, when(2)}};
+            }};
+            return QString::fromUtf8(*makerPageContent(own, "GET", source));
+        };
+        // Only web pages are listed; harmless text stands for the same kind.
+        const QString scheme = QUrl(text).scheme();
+        const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+        COMPARE_MARKUP(pageWith(text, text),
+                       pageWith(web ? QStringLiteral("https://h.example/") : QStringLiteral("x"),
+                                QStringLiteral("x")));
+    }
+
+    void playPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void playPage()
+    {
+        QFETCH(QString, text);
+        COMPARE_MARKUP(playPageText({text, QStringLiteral("https://v.example/a.mp4"), text}),
+                       playPageText({QStringLiteral("x"), QStringLiteral("https://v.example/a.mp4"), QStringLiteral("x")}));
+    }
+
+    // The script behind "open in a new window": the page opens exactly the address.
+    void newWindowScript_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void newWindowScript()
+    {
+        QFETCH(QString, text);
+        QJSEngine js;
+        js.evaluate(QStringLiteral("var opened = []; var window = {screen: {width: 1920, height: 1080},"
+                                   " open: function (a, t, f) { opened.push(a, t); }};"));
+        const QJSValue result = js.evaluate(::newWindowScript(text));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue opened = js.globalObject().property(QStringLiteral("opened"));
+        QCOMPARE(opened.property(QStringLiteral("length")).toInt(), 2);
+        QCOMPARE(opened.property(0).toString(), text);
+        QCOMPARE(opened.property(1).toString(), QStringLiteral("_blank"));
+    }
+
+    // The script that clears one origin's storage compares the document's
+    // origin with a literal of exactly the origin, and names its end with a
+    // literal of exactly the title. (The script itself awaits promises, which
+    // the test's JavaScript engine cannot parse, so the literals are read out
+    // of it and evaluated on their own.)
+    void originClearingScript_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void originClearingScript()
+    {
+        QFETCH(QString, text);
+        const auto literalIn = [](const QString &script, const QString &before, const QString &after) {
+            const qsizetype start = script.indexOf(before) + before.size();
+            return script.mid(start, script.indexOf(after, start) - start);
+        };
+        const QString ORIGIN_AT = QStringLiteral("const expected = ");
+        const QString ORIGIN_END = QStringLiteral(";\n  let ok");
+        const QString TITLE_AT = QStringLiteral("document.title = ");
+        const QString TITLE_END = QStringLiteral(" + (ok");
+        const QString withOrigin = ::originClearingScript(text, QStringLiteral("t"));
+        const QString withTitle = ::originClearingScript(QStringLiteral("o"), text);
+        const QString origin = literalIn(withOrigin, ORIGIN_AT, ORIGIN_END);
+        const QString title = literalIn(withTitle, TITLE_AT, TITLE_END);
+        QJSEngine js;
+        for (const QString &literal : {origin, title}) {
+            const QJSValue value = js.evaluate(QStringLiteral("(") + literal + QStringLiteral(")"));
+            QVERIFY2(!value.isError(), qPrintable(value.toString()));
+            QCOMPARE(value.toString(), text);
+        }
+        // Nothing else of the script depends on the texts.
+        const QString plain = ::originClearingScript(QStringLiteral("o"), QStringLiteral("t"));
+        QCOMPARE(QString(withOrigin).replace(origin, QStringLiteral("\"o\"")), plain);
+        QCOMPARE(QString(withTitle).replace(title, QStringLiteral("\"t\"")), plain);
+    }
+
+    // An extension's style sheets become a style element's text, unchanged.
+    void contentScriptStyle_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void contentScriptStyle()
+    {
+        QFETCH(QString, text);
+        ContentScript script;
+        script.matches = {QStringLiteral("<all_urls>")};
+        script.excludeMatches = {QStringLiteral("*://excluded.example/*")};
+        QJSEngine js;
+        js.evaluate(QStringLiteral(
+            "var location = {href: 'https://page.example/'}; var added = [];"
+            "var document = {documentElement: {appendChild: function (e) { added.push(e.textContent); }},"
+            " createElement: function () { return {}; }};"));
+        const QJSValue result = js.evaluate(contentScriptSource(script, {}, {text, text}));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        const QJSValue added = js.globalObject().property(QStringLiteral("added"));
+        QCOMPARE(added.property(QStringLiteral("length")).toInt(), 1);
+        QCOMPARE(added.property(0).toString(), text + u'\n' + text);
+    }
+
+    // Qt reads text that starts like markup as rich text: a page title in the
+    // frame's tool tip shows as written.
+    void pageTitleToolTip_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void pageTitleToolTip()
+    {
+        QFETCH(QString, text);
+        for (const QString &title : {text, QStringLiteral("  ") + text, QStringLiteral("<b>") + text}) {
+            const QString tip = plainTextToolTip(title);
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            QTextDocument asWritten;
+            asWritten.setPlainText(title);
+            QCOMPARE(shown.toPlainText(), asWritten.toPlainText());
+        }
+        QCOMPARE(plainTextToolTip(QStringLiteral("Slow page")), QStringLiteral("Slow page"));
+    }
+
+    // Visits are bound to the statement, never spliced into it.
+    void historyStore_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void historyStore()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        {
+            HistoryStore store(dir.path());
+            QVERIFY(store.record(text, text, when(1)));
+            QVERIFY(store.record(QStringLiteral("https://after.example/"), QStringLiteral("after"), when(2)));
+        }
+        HistoryStore reopened(dir.path());
+        const QList<HistoryEntry> entries = reopened.entries();
+        QCOMPARE(entries.size(), 2);
+        // A lone surrogate cannot be stored as text; it becomes U+FFFD and
+        // takes nothing else with it.
+        QString stored = text;
+        if (text.startsWith(QChar(0xD800)))
+            stored[0] = QChar::ReplacementCharacter;
+        QCOMPARE(entries[1].url, stored);
+        QCOMPARE(entries[1].title, stored);
+    }
+
+    // The address handed to a second copy of the browser is one argument it
+    // reads as its start address, never as one of its options.
+    void secondCopyArguments_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void secondCopyArguments()
+    {
+        QFETCH(QString, text);
+        for (const QString &address : {text, QStringLiteral("-") + text, QStringLiteral(" --") + text}) {
+            const QStringList arguments = argumentsForSecondCopy(address);
+            QCOMPARE(arguments.size(), 1);
+            QVERIFY2(!arguments.first().trimmed().startsWith(u'-'), qPrintable(arguments.first()));
+            // It still opens what was typed: the same address or the same file.
+            const QString start = startAddressFromArguments(arguments);
+            if (address.contains(QLatin1String("http"), Qt::CaseInsensitive) && !address.trimmed().startsWith(u'-'))
+                QCOMPARE(start, address);
+            else if (!address.contains(QLatin1String("http"), Qt::CaseInsensitive))
+                QCOMPARE(QDir::cleanPath(start), QDir::cleanPath(startAddressFromArguments({address})));
+        }
+        QCOMPARE(argumentsForSecondCopy(QString()), QStringList());
+    }
+};
+
+QTEST_MAIN(TestHostileText)
+#include "tst_hostiletext.moc"

@@ -1,5 +1,6 @@
 // What the view puts out for the user: snapshots, printing, the page's
 // content, and the key events and full-screen requests the frame reacts to.
+#include "engine/DownloadRequestPage.h"
 #include "engine/TWVBrowser.h"
 
 #include <QChildEvent>
@@ -30,7 +31,7 @@ void TWVBrowser::connectOutputEvents()
     // snapshot of its own page that it asked for.
     connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
             [this](QWebEngineDownloadRequest *download) {
-                if (download->isSavePageDownload() && download->page() == page()
+                if (download->isSavePageDownload() && downloadRequestPage(download) == page()
                     && !m_mhtmlPath.isEmpty())
                     onSavePageDownload(download);
             });

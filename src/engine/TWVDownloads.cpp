@@ -1,5 +1,6 @@
 #include "engine/TWVDownloads.h"
 
+#include "engine/DownloadRequestPage.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVRequests.h"
 
@@ -64,7 +65,7 @@ void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
     args.id = id;
     args.uri = entry->url;
     args.ResultFilePath = entry->path;
-    QPointer<TWVBrowser> owner = TWVBrowser::owning(request->page());
+    QPointer<TWVBrowser> owner = TWVBrowser::owning(downloadRequestPage(request));
     if (owner)
         owner->raiseDownloadStarting(args);
     // The handler may have let other work run; the request may be gone.

@@ -5,6 +5,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/TPopupWindow.h"
+#include "engine/TWVDownloads.h"
 #include "engine/TWVLoader.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
@@ -125,16 +126,21 @@ private Q_SLOTS:
         slow.chunkDelayMs = 300;
         fx->server.route("/slow.html", slow);
         fx->server.route("/popup.html", HttpResponse::page("Pop-up"));
-        // A page that keeps loading (a slow frame), opens a pop-up window and
-        // a window without features, and starts a download.
-        fx->server.route("/churn.html", HttpResponse::html(
-            "<title>Churn</title><iframe src=\"/slow.html\"></iframe>"
-            "<script>"
-            "window.open('/popup.html', 'p' + Math.random(), 'width=320,height=240');"
-            "window.open('/popup.html');"
-            "var a = document.createElement('a'); a.href = '/churn.bin'; a.download = 'churn.bin';"
-            "document.documentElement.appendChild(a); a.click();"
-            "</script>"));
+        // Pages that keep loading (a slow frame) and meanwhile open an engine
+        // pop-up (a blank window with features), open a tab, or start a
+        // download. TARVOLO_CHURN_WRITE_POPUPS=1 also writes into the blank
+        // pop-up, which crashes Qt 6.4's engine as tabs close (see the README).
+        const QByteArray head = "<title>Churn</title><iframe src=\"/slow.html\"></iframe><script>";
+        QByteArray popup = "var p = window.open('', 'p' + Math.random(), 'width=320,height=240');";
+        if (qEnvironmentVariableIsSet("TARVOLO_CHURN_WRITE_POPUPS"))
+            popup += "if (p) p.document.write('<title>Pop-up</title>pop-up');";
+        fx->server.route("/churn-popup.html", HttpResponse::html(head + popup + "</script>"));
+        fx->server.route("/churn-tab.html",
+                         HttpResponse::html(head + "window.open('/popup.html');</script>"));
+        fx->server.route("/churn-download.html", HttpResponse::html(
+            head + "var a = document.createElement('a'); a.href = '/churn.bin';"
+                   "a.download = 'churn.bin'; document.documentElement.appendChild(a); a.click();"
+                   "</script>"));
     }
 
     void cleanupTestCase() { fx.reset(); }
@@ -146,21 +152,28 @@ private Q_SLOTS:
             : 50;
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        const QString churn = fx->server.url("/churn.html").toString();
+        const QStringList pages = {fx->server.url("/churn-popup.html").toString(),
+                                   fx->server.url("/churn-tab.html").toString(),
+                                   fx->server.url("/churn-download.html").toString()};
 
         LiveObjects live;
         {
-            TfrmParent *w = fx->openMainWindow({churn});
+            TfrmParent *w = fx->openMainWindow({pages[0]});
             QVERIFY(fx->waitForTabs(1));
             w->FAskForDownloads = false;
-            w->navigateURL = churn;
-            int opened = 1, popupsSeen = 0, mostTabs = 1;
+            int opened = 1, popupsSeen = 0, mostTabs = 1, downloadsStarted = 0, tabsByPages = 0;
+            const QMetaObject::Connection counting = connect(
+                fx->loader->downloads(), &TWVDownloads::downloadStarted, this,
+                [&downloadsStarted](quint32) { ++downloadsStarted; });
+            const QMetaObject::Connection tabCounting = connect(
+                w, &TfrmParent::tabOpened, this, [&tabsByPages](TBrowserTab *) { ++tabsByPages; });
             for (int cycle = 0; cycle < cycles; ++cycle) {
+                w->navigateURL = pages[int(random.bounded(int(pages.size())))];
                 w->newTab();
                 ++opened;
                 // Let the new tab get somewhere between nothing and a loaded page.
-                QTest::qWait(int(random.bounded(250)));
-                popupsSeen += int(TPopupWindow::openWindows().size());
+                QTest::qWait(int(random.bounded(600)));
+                popupsSeen = std::max(popupsSeen, int(TPopupWindow::openWindows().size()));
                 mostTabs = std::max(mostTabs, w->tabCount());
                 // Close tabs at random, oldest ones more often, down to one to three.
                 const int keep = 1 + int(random.bounded(3));
@@ -172,9 +185,12 @@ private Q_SLOTS:
                     for (TPopupWindow *popup : TPopupWindow::openWindows())
                         popup->close();
             }
-            std::printf("churn: %d cycles (seed %u), %d tabs opened, up to %d at once, "
-                        "%d pop-up windows seen\n",
-                        cycles, seed, opened, mostTabs, popupsSeen);
+            disconnect(counting);
+            disconnect(tabCounting);
+            std::printf("churn: %d cycles (seed %u), %d tabs opened by the test and %d by pages, "
+                        "up to %d at once, up to %d pop-up windows at once, %d downloads started\n",
+                        cycles, seed, opened, tabsByPages - (opened - 1), mostTabs, popupsSeen,
+                        downloadsStarted);
             fx->destroyMainWindow();
             for (TPopupWindow *popup : TPopupWindow::openWindows())
                 delete popup;

@@ -352,9 +352,13 @@ int main(int argc, char *argv[])
         stalls << b.longestStallMs;
         idleStalls << b.idleStallMs;
         const double mb = FILE_SIZE / 1048576.0;
-        std::printf("run %d: curl %.0f MB/s (%.2f s, %.2f CPU s), browser %.0f MB/s (%.2f s, %.2f "
-                    "CPU s, main thread %.2f), ratio %.2f, longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
-                    i + 1, mb / c, c, curlCpu, mb / b.seconds, b.seconds, b.cpu, b.mainCpu, c / b.seconds,
+        if (withCurl)
+            std::printf("run %d: curl %.0f MB/s (%.2f s, %.2f CPU s), ", i + 1, mb / c, c, curlCpu);
+        else
+            std::printf("run %d: ", i + 1);
+        std::printf("browser %.0f MB/s (%.2f s, %.2f CPU s, main thread %.2f), ratio %.2f, "
+                    "longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
+                    mb / b.seconds, b.seconds, b.cpu, b.mainCpu, withCurl ? c / b.seconds : 0.0,
                     b.longestStallMs, b.idleStallMs);
         std::printf("run %d: %.0f MB downloaded; browser process resident memory %.1f MiB before, "
                     "%.1f MiB at most during, %.1f MiB after (growth %+.1f MiB)\n",

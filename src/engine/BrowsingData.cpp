@@ -25,7 +25,6 @@ constexpr int ORIGIN_CLEAR_TIMEOUT_MS = 15000;
 const QString DONE_TITLE = QStringLiteral("tarvolo-origin-cleared:");
 const QString KEEPER_NAME = QStringLiteral("tarvoloProfileDataKeeper");
 
-
 QString jsonString(const QString &text)
 {
     // A JSON string is also a valid script string literal.

@@ -145,6 +145,25 @@ private Q_SLOTS:
 
     void cleanupTestCase() { fx.reset(); }
 
+    // Qt 6.4 crashed when the page that started a download was gone by the
+    // time the request arrived: tabs closed while their downloads start.
+    void closingTabsWhileTheirDownloadsStart()
+    {
+        const QString download = fx->server.url("/churn-download.html").toString();
+        TfrmParent *w = fx->openMainWindow({download});
+        QVERIFY(fx->waitForTabs(1));
+        w->FAskForDownloads = false;
+        w->navigateURL = download;
+        for (int delayMs = 0; delayMs < 400; delayMs += 20) {
+            w->newTab();
+            QTest::qWait(delayMs);
+            while (w->tabCount() > 1)
+                w->closeTab(w->tabCount() - 1);
+        }
+        QCOMPARE(w->tabCount(), 1);
+        fx->destroyMainWindow();
+    }
+
     void openAndCloseTabsWhilePagesWork()
     {
         const int cycles = qEnvironmentVariableIsSet("TARVOLO_CHURN_CYCLES")

@@ -1,8 +1,13 @@
 // Find in page.
 #include "engine/TWVBrowser.h"
 
+#include <QTimer>
 #include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
+
+namespace {
+constexpr int STOP_FIND_UNSELECT_AGAIN_MS = 150;
+}
 
 void TWVBrowser::FindText(const QString &text, bool caseSensitive, bool backward)
 {
@@ -32,6 +37,10 @@ void TWVBrowser::StopFinding()
     if (QWebEnginePage *target = page()) {
         target->findText(QString());
         target->triggerAction(QWebEnginePage::Unselect);
+        // Ending a search selects its active match, and that request can reach
+        // the page after the Unselect above; unselect again once it has landed.
+        QTimer::singleShot(STOP_FIND_UNSELECT_AGAIN_MS, target,
+                           [target] { target->triggerAction(QWebEnginePage::Unselect); });
     }
 }
 

@@ -206,8 +206,11 @@ private Q_SLOTS:
         QTest::keyClick(bar->edtFind, Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(yellowPixels(pagePicture(tab)) == 0, 10000);
-        QCOMPARE(evaluateScript(tab, QStringLiteral("window.getSelection().toString()")).toString(),
-                 QString());
+        // The highlight and the selection are cleared by two separate requests
+        // to the renderer; the selection may go a moment after the highlight.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluateScript(tab, QStringLiteral("window.getSelection().toString()")).toString(),
+            QString(), 5000);
 
         // The bar keeps its text for the tab and searches again when reopened.
         pressInPage(tab, Qt::Key_F, Qt::ControlModifier);

@@ -12,6 +12,7 @@ PACKAGES=(
   qt6-webchannel-dev libqt6opengl6-dev libqt6sql6-sqlite libgl1-mesa-dev
   xvfb xauth fonts-dejavu-core openssl desktop-file-utils
   libbenchmark-dev
+  fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
 )
 # Installed without the packages they recommend: the EasyList files of this one
 # become the default block list, and it would otherwise pull in Chromium.

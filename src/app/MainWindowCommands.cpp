@@ -13,6 +13,8 @@
 #include "frame/NavigationRules.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
+#include "look/CommandPictures.h"
+#include "look/RichMenuStyle.h"
 #include "platform/EventLoop.h"
 #include "platform/ExecutableDir.h"
 #include "platform/Launcher.h"
@@ -96,6 +98,22 @@ void TfrmParent::buildMenus()
     popToolbar->addSeparator();
     popToolbar->addAction(QStringLiteral("Open File..."), this, &TfrmParent::OpenFile1Click)
         ->setObjectName(QStringLiteral("OpenFile1"));
+
+    ImageList2 = mainMenuPictures();
+    const std::pair<const char *, int> images[] = {
+        {"FileNewItem", 3},  {"FileExitItem", 4}, {"FlipWindow1", 28}, {"StepToNextWindow1", 29},
+        {"CloseAllWindows1", 22}, {"AboutTarvoloBrowser1", 20}, {"ShowToolbar1", 30}, {"Refresh1", 31},
+        {"NewWindow1", 33}, {"OpenFile1", 1},
+    };
+    for (QMenu *menu : {nwFile, nwWindow, popToolbar})
+        for (QAction *action : menu->actions())
+            for (const auto &[name, image] : images)
+                if (action->objectName() == QLatin1String(name)) {
+                    action->setIcon(ImageList2.value(image));
+                    action->setProperty("imageIndex", image);
+                }
+    applyRichMenuLook(menuBar(), MAIN_WINDOW_MENU_METRICS);
+    applyRichMenuLook(popToolbar, MAIN_WINDOW_MENU_METRICS);
 }
 
 void TfrmParent::FileNewItemClick()

@@ -16,6 +16,9 @@
 #include "platform/StartupTrace.h"
 #include "platform/Prompt.h"
 
+#include "look/FontSubstitutes.h"
+#include "look/IconTheme.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +61,8 @@ int runTarvolo(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));
     // Lets the desktop match the windows to the installed tarvolo.desktop and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("tarvolo"));
+    installFontSubstitutes();
+    installIconTheme();
     setExecutableDirOverride(QString());
 
     auto loader = std::make_unique<TWVLoader>();

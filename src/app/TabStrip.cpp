@@ -1,7 +1,9 @@
 #include "app/TabStrip.h"
 
+#include "look/DrawGradient.h"
+#include "look/IconPainting.h"
+
 #include <QApplication>
-#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -36,16 +38,14 @@ void TTabStrip::paintEvent(QPaintEvent *)
     for (int i = 0; i < count(); ++i) {
         const QRect r = tabRect(i);
         const bool active = i == currentIndex();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, active ? GREY_FROM : QColor(Qt::white));
-        g.setColorAt(1, active ? GREY_TO : QColor(0xD6, 0xD6, 0xD6));
-        p.fillRect(r, g);
+        drawVerticalGradient(p, r, active ? GREY_FROM : QColor(Qt::white),
+                             active ? GREY_TO : QColor(0xD6, 0xD6, 0xD6));
         p.setPen(QColor(0xB0, 0xB0, 0xB0));
         p.drawLine(r.topRight(), r.bottomRight());
         const QIcon icon = tabIcon(i);
         int textLeft = r.left() + 6;
         if (!icon.isNull()) {
-            icon.paint(&p, QRect(r.left() + 4, r.top() + (r.height() - 24) / 2, 24, 24));
+            paintIcon(p, icon, QRect(r.left() + 4, r.top() + (r.height() - 24) / 2, 24, 24));
             textLeft += 28;
         }
         QFont f(QStringLiteral("Calibri"));

@@ -140,7 +140,8 @@ void TfrmParent::buildFloatingButtons()
     btnHome = new GradientButton(tabStrip);
     btnHome->setObjectName(QStringLiteral("btnHome"));
     btnHome->setFixedSize(30, 28);
-    btnHome->setText(QStringLiteral("\u2302"));
+    btnHome->setIcon(QIcon::fromTheme(QStringLiteral("go-home")));
+    btnHome->setIconSize(QSize(20, 20));
     btnHome->setFont(f);
     btnHome->setPalette(pal);
     btnHome->setGradient(GREY_FROM, GREY_TO);

@@ -62,6 +62,7 @@ public:
     QTabWidget *tbcChildrenTabs = nullptr;
     TTabStrip *tabStrip = nullptr;
     QList<QIcon> ImageList1;
+    QList<QIcon> ImageList2; // the pictures of the menu bar and the tab-strip menu
     GradientButton *btnTabClose = nullptr;
     GradientButton *btnHome = nullptr;
     QTimer *tmrMouseDown = nullptr;

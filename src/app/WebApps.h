@@ -24,7 +24,7 @@ inline constexpr std::array<WebApp, 10> WEB_APPS = {{
     {"WebAppForecast1", "Ombrix Forecast", "webapps/forecast.htm", 55},
     {"WebAppContacts1", "Ombrix Contacts", "webapps/contacts.htm", 56},
     {"WebAppTasks1", "Ombrix Tasks", "webapps/tasks.htm", 57},
-    {"WebDesktop1", "Ombrix Web Desktop", "webdesktop/desktop.htm", 58},
+    {"WebDesktop1", "Ombrix Web Desktop", "webdesktop/desktop.htm", 61},
     {"WebDesktopClassic1", "Ombrix Web Desktop Classic", "webdesktop/classic.htm", 59},
 }};
 

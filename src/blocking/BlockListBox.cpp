@@ -1,25 +1,8 @@
 #include "blocking/BlockListBox.h"
 
-#include <QStyledItemDelegate>
+#include "look/OwnerDrawRows.h"
 
 #include <algorithm>
-
-namespace {
-
-class FixedHeightDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(TBlockListBox::ITEM_HEIGHT);
-        return size;
-    }
-};
-
-} // namespace
 
 TBlockListBox::TBlockListBox(QWidget *parent)
     : QListWidget(parent)
@@ -28,7 +11,7 @@ TBlockListBox::TBlockListBox(QWidget *parent)
     // Real lists run to hundreds of thousands of rows: equal heights let the
     // view skip measuring every one of them.
     setUniformItemSizes(true);
-    setItemDelegate(new FixedHeightDelegate(this));
+    installOwnerDrawRows(this, TOwnerDrawRowDelegate::Kind::Entries, ITEM_HEIGHT);
 }
 
 bool TBlockListBox::lessThan(const QString &a, const QString &b)

@@ -6,6 +6,7 @@
 #include "dialogs/UpdateCheck.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
+#include "look/DrawGradient.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
 #include "platform/DesktopTools.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -67,12 +69,12 @@ QPixmap logo(int size)
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, size);
-    g.setColorAt(0, QColor(0xFF, 0xB3, 0x47));
-    g.setColorAt(1, QColor(0xE6, 0x5C, 0x00));
-    p.setBrush(g);
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), size / 6.0, size / 6.0);
+    QPainterPath badge;
+    badge.addRoundedRect(QRectF(4, 4, size - 8, size - 8), size / 6.0, size / 6.0);
+    p.save();
+    p.setClipPath(badge);
+    drawVerticalGradient(p, QRect(0, 0, size, size), QColor(0xFF, 0xB3, 0x47), QColor(0xE6, 0x5C, 0x00));
+    p.restore();
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
     f.setPixelSize(size * 2 / 3);

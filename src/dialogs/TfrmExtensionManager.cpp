@@ -9,6 +9,7 @@
 #include "engine/TWVLoader.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
+#include "look/OwnerDrawRows.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
 
@@ -68,6 +69,7 @@ void TfrmExtensionManager::buildControls()
     lstExtensions = new QListWidget(CyPanel1);
     lstExtensions->setObjectName(QStringLiteral("lstExtensions"));
     lstExtensions->setFont(makeFont(QStringLiteral("Calibri"), 16));
+    installOwnerDrawRows(lstExtensions, TOwnerDrawRowDelegate::Kind::Entries, 24);
     lstExtensions->setGeometry(32, 35, 385, 302);
 
     const auto button = [this](const char *name, const QString &caption, const QRect &at) {

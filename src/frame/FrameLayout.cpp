@@ -6,6 +6,8 @@
 #include "engine/TWVWindowParent.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
+#include "look/ImageListIcons.h"
+#include "look/OwnerDrawRows.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -136,7 +138,13 @@ void TFrameChild::buildToolbar()
             auto *button = new GradientButton(group);
             button->setObjectName(QLatin1String(spec.name));
             button->setFixedSize(spec.width, 41);
-            button->setText(QString::fromUtf8(spec.glyph));
+            const QString picture = ImageListIcons::toolbarIconName(QLatin1String(spec.name));
+            if (!picture.isEmpty()) {
+                button->setIcon(QIcon::fromTheme(picture));
+                button->setIconSize(spec.width > 30 ? QSize(24, 24) : QSize(16, 16));
+            } else {
+                button->setText(QString::fromUtf8(spec.glyph));
+            }
             button->setProperty("hintText", QString::fromLatin1(spec.hint));
             this->*(spec.member) = button;
             into->addWidget(button);
@@ -190,6 +198,7 @@ void TFrameChild::buildBody()
     listFont.setPixelSize(16);
     lstAdUrls->setFont(listFont);
     lstAdUrls->setContextMenuPolicy(Qt::NoContextMenu);
+    installOwnerDrawRows(lstAdUrls, TOwnerDrawRowDelegate::Kind::AdUrls, 24);
     // The button strip along the bottom: "Clear List" left, "Hide" placed on resize.
     Panel5 = colouredPanel("Panel5", QColor(0xEE, 0xEE, 0xEE), pnlAdList);
     Panel5->setFixedHeight(58);

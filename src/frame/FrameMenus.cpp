@@ -13,6 +13,7 @@
 #include "engine/TaskManagerWindow.h"
 #include "look/CommandPictures.h"
 #include "look/GradientButton.h"
+#include "look/RichMenuStyle.h"
 #include "platform/DesktopTools.h"
 #include "platform/EventLoop.h"
 #include "platform/ExecutableDir.h"
@@ -191,6 +192,9 @@ void TFrameChild::buildCommandMenus()
         QAction *action = addRow(popNew, MenuRow{app.name, app.caption, nullptr, app.image, nullptr}, this, pics);
         connect(action, &QAction::triggered, this, [this, i] { openWebApp(i); });
     }
+
+    for (QMenu *menu : {popTools, popSettings, popClose, popNew})
+        applyRichMenuLook(menu, FRAME_MENU_METRICS);
 
     connect(btnTools, &QToolButton::clicked, this, [this] { popupCommandMenu(popTools); });
     connect(btnSettings, &QToolButton::clicked, this, [this] { popupCommandMenu(popSettings); });

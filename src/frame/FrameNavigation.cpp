@@ -11,8 +11,10 @@
 #include "engine/TWVWindowParent.h"
 #include "frame/NavigationRules.h"
 #include "look/AddressBox.h"
+#include "look/CommandPictures.h"
 #include "look/GradientButton.h"
 #include "look/LoadingAnimation.h"
+#include "look/RichMenuStyle.h"
 #include "platform/EventLoop.h"
 
 #include <QDateTime>
@@ -94,6 +96,11 @@ void TFrameChild::buildEditMenu()
     popEdit->addSeparator();
     AddtoWhitelist1 = item("AddtoWhitelist1", QStringLiteral("Add Domain to Whitelist"),
                            QKeySequence(), 58, &TFrameChild::AddtoWhitelist1Click);
+    const QList<QIcon> pictures = commandPictures();
+    for (QAction *action : popEdit->actions())
+        if (!action->isSeparator())
+            action->setIcon(pictures.value(action->property("imageIndex").toInt()));
+    applyRichMenuLook(popEdit, FRAME_MENU_METRICS);
     edtAddress->setPopupMenu(popEdit);
 }
 

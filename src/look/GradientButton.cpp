@@ -1,7 +1,9 @@
 #include "look/GradientButton.h"
 
+#include "look/DrawGradient.h"
+#include "look/IconPainting.h"
+
 #include <QEnterEvent>
-#include <QLinearGradient>
 #include <QPainter>
 
 GradientButton::GradientButton(QWidget *parent)
@@ -30,20 +32,23 @@ void GradientButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const bool useHot = m_hot && m_hotFrom.isValid();
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, useHot ? m_hotFrom : m_from);
-    g.setColorAt(1, useHot ? m_hotTo : m_to);
-    p.fillRect(rect(), g);
+    drawVerticalGradient(p, rect(), useHot ? m_hotFrom : m_from, useHot ? m_hotTo : m_to);
     if (isDown() || isChecked())
         p.fillRect(rect(), QColor(0, 0, 0, 40));
     if (!isEnabled())
         p.fillRect(rect(), QColor(255, 255, 255, 120));
     p.setPen(palette().color(QPalette::ButtonText));
     p.setFont(font());
-    if (!icon().isNull()) {
-        const QSize s = iconSize();
-        icon().paint(&p, QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(),
-                               s.height()));
+    const QSize s = iconSize();
+    if (!icon().isNull() && !text().isEmpty()) {
+        // The caption, then the picture on its right.
+        const int gap = 4;
+        const int textWidth = p.fontMetrics().horizontalAdvance(text());
+        const int left = (width() - textWidth - gap - s.width()) / 2;
+        p.drawText(QRect(left, 0, textWidth, height()), Qt::AlignCenter, text());
+        paintIcon(p, icon(), QRect(left + textWidth + gap, (height() - s.height()) / 2, s.width(), s.height()));
+    } else if (!icon().isNull()) {
+        paintIcon(p, icon(), QRect((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()));
     } else {
         p.drawText(rect(), Qt::AlignCenter, text());
     }

@@ -1,6 +1,7 @@
 #include "look/GradientPanel.h"
 
-#include <QLinearGradient>
+#include "look/DrawGradient.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -23,10 +24,7 @@ void GradientPanel::setGradient(const QColor &from, const QColor &to)
 void GradientPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, 0, height());
-    g.setColorAt(0, m_from);
-    g.setColorAt(1, m_to);
-    p.fillRect(rect(), g);
+    drawVerticalGradient(p, rect(), m_from, m_to);
 }
 
 bool GradientPanel::dragWindow(const QPointF &globalPressPos)

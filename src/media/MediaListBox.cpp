@@ -1,29 +1,17 @@
 #include "media/MediaListBox.h"
 
+#include "look/ImageListIcons.h"
+#include "look/OwnerDrawRows.h"
+
 #include <QDropEvent>
 #include <algorithm>
-#include <QStyledItemDelegate>
-
-namespace {
-
-class FixedRowDelegate final : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), MediaListBox::ITEM_HEIGHT};
-    }
-};
-
-} // namespace
 
 MediaListBox::MediaListBox(QWidget *parent)
     : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setUniformItemSizes(true);
-    setItemDelegate(new FixedRowDelegate(this));
+    ImageList1 = ImageListIcons::icons(ImageListIcons::List::MediaList);
+    installOwnerDrawRows(this, TOwnerDrawRowDelegate::Kind::Media, ITEM_HEIGHT)->setPictures(ImageList1);
     setFrameShape(QFrame::NoFrame);
     setDragEnabled(true);
     setAcceptDrops(true);

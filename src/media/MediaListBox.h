@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QListWidget>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,9 @@ public:
     QList<int> selectedRows() const;
 
     std::function<void(int targetRow)> onDrop;
+
+    // The file pictures of the rows, by mediaIconIndex(), 22 × 22.
+    QList<QIcon> ImageList1;
 
 protected:
     void startDrag(Qt::DropActions supportedActions) override;

@@ -9,6 +9,7 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QMenu>
 #include <QScreen>
 #include <QWindow>
 
@@ -51,6 +52,42 @@ private Q_SLOTS:
         const QColor button = pixel(buttonCorner);
         QVERIFY2(button.red() > 200 && button.green() > 100 && button.blue() < 80,
                  qPrintable(button.name()));
+    }
+
+    void openMenuShowsGutterAndHighlight()
+    {
+        TfrmParent *w = frmParent;
+        QVERIFY(w);
+        for (QMenu *menu : {w->findChild<QMenu *>("nwFile"), w->findChild<QMenu *>("nwWindow"), w->popToolbar})
+            for (QAction *action : menu->actions())
+                QVERIFY2(action->isSeparator() || !action->icon().isNull(), qPrintable(action->objectName()));
+
+        QMenu *menu = w->popToolbar;
+        QAction *selected = menu->findChild<QAction *>("Refresh1");
+        QAction *plain = menu->findChild<QAction *>("OpenFile1");
+        QVERIFY(selected && plain);
+        menu->popup(w->mapToGlobal(QPoint(200, 60)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(selected);
+        const QRect sel = menu->actionGeometry(selected).translated(menu->geometry().topLeft());
+        const QRect other = menu->actionGeometry(plain).translated(menu->geometry().topLeft());
+        auto pixel = [&](int x, int y) {
+            const QImage shot = w->screen()->grabWindow(0).toImage();
+            return shot.pixelColor(QPoint(x, y) * shot.devicePixelRatio()).name();
+        };
+        // The main window's menus: a 38-pixel gutter whose ramp is darkest at
+        // line 18, and a selection ramp of six colours over the selected item.
+        const QString gutterMiddle = QColor(0xB9, 0xB9, 0xB9).name();
+        QVERIFY2(waitUntil([&] { return pixel(other.left() + 18, other.top() + 2) == gutterMiddle; }, 5000),
+                 qPrintable(pixel(other.left() + 18, other.top() + 2)));
+        QCOMPARE(pixel(other.left() + 40, other.top() + 2), QColor(0xF3, 0xF3, 0xF3).name());
+        const int s = qRound(sel.height() / 5.0);
+        QVERIFY2(waitUntil([&] { return pixel(sel.left() + 18, sel.top() + 2 * s) == QColor(0xD8, 0xD8, 0xD8).name(); },
+                           5000),
+                 qPrintable(pixel(sel.left() + 18, sel.top() + 2 * s)));
+        QCOMPARE(pixel(sel.right() - 4, sel.top() + 3 * s), QColor(0xE8, 0xE8, 0xE8).name());
+        QCOMPARE(pixel(sel.left(), sel.center().y()), QColor(0xB5, 0xB5, 0xB5).name());
+        menu->close();
     }
 };
 

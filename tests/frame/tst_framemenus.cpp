@@ -10,6 +10,7 @@
 #include "engine/TaskManagerWindow.h"
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
+#include "look/RichMenuStyle.h"
 #include "platform/ExecutableDir.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
@@ -111,9 +112,13 @@ private Q_SLOTS:
         QCOMPARE(news.size(), 4 + 10 + 1);
         QCOMPARE(news[4 + WEB_APPS_FIRST_GROUP], QString("-"));
         QVERIFY(!f->commandAction("NewWindow1")->isVisible());
-        for (QMenu *menu : {f->popTools, f->popSettings, f->popClose, f->popNew, f->Zoom1, f->VisualSetting1})
+        // Every item shows its picture, in the frame's menu look.
+        for (QMenu *menu :
+             {f->popTools, f->popSettings, f->popClose, f->popNew, f->Zoom1, f->VisualSetting1, f->popEdit}) {
+            QCOMPARE(menu->style(), static_cast<QStyle *>(richMenuStyle(FRAME_MENU_METRICS)));
             for (QAction *action : menu->actions())
                 QVERIFY2(action->isSeparator() || !action->icon().isNull(), qPrintable(action->objectName()));
+        }
     }
 
     void buttonsOpenTheirMenusAndSettingsShowsTheSwitches()

@@ -1,6 +1,8 @@
 #include "support/TestApp.h"
 
 #include "engine/EngineBootstrap.h"
+#include "look/FontSubstitutes.h"
+#include "look/IconTheme.h"
 
 #include <QStandardPaths>
 
@@ -34,4 +36,7 @@ void configureTestApplication(const char *testName)
     // Keeps QStandardPaths (and with it the engine's default profile and
     // QSettings) out of the real user's folders.
     QStandardPaths::setTestModeEnabled(true);
+    // The same fonts and pictures as the browser itself.
+    installFontSubstitutes();
+    installIconTheme();
 }

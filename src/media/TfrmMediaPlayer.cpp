@@ -157,7 +157,8 @@ void TfrmMediaPlayer::FormShow()
 
 void TfrmMediaPlayer::FormActivate()
 {
-    m_random.seed(quint32(QDateTime::currentMSecsSinceEpoch()));
+    // A fresh generator from the clock: every activation shuffles differently.
+    m_random = QRandomGenerator(quint32(QDateTime::currentMSecsSinceEpoch()));
 }
 
 void TfrmMediaPlayer::selectFirstEntry()

@@ -52,8 +52,9 @@ public:
 
     // The encoding the next save uses: the one of the list file opened last.
     MediaListEncoding listEncoding() const { return m_listEncoding; }
-    // The shuffle's generator: reseeded from the clock whenever the window is
-    // activated, so giving it a fixed seed repeats a shuffle.
+    // The shuffle's generator, started afresh from the clock whenever the
+    // window is activated; a test that starts it from a fixed value gets a
+    // shuffle it can repeat.
     QRandomGenerator &random() { return m_random; }
 
 protected:

@@ -169,8 +169,8 @@ private Q_SLOTS:
         const int cycles = qEnvironmentVariableIsSet("TARVOLO_CHURN_CYCLES")
             ? qEnvironmentVariableIntValue("TARVOLO_CHURN_CYCLES")
             : 50;
-        const quint32 seed = QRandomGenerator::global()->generate();
-        QRandomGenerator random(seed);
+        const quint32 startValue = QRandomGenerator::global()->generate();
+        QRandomGenerator random(startValue);
         const QStringList pages = {fx->server.url("/churn-popup.html").toString(),
                                    fx->server.url("/churn-tab.html").toString(),
                                    fx->server.url("/churn-download.html").toString()};
@@ -206,9 +206,9 @@ private Q_SLOTS:
             }
             disconnect(counting);
             disconnect(tabCounting);
-            std::printf("churn: %d cycles (seed %u), %d tabs opened by the test and %d by pages, "
+            std::printf("churn: %d cycles (random start %u), %d tabs opened by the test and %d by pages, "
                         "up to %d at once, up to %d pop-up windows at once, %d downloads started\n",
-                        cycles, seed, opened, tabsByPages - (opened - 1), mostTabs, popupsSeen,
+                        cycles, startValue, opened, tabsByPages - (opened - 1), mostTabs, popupsSeen,
                         downloadsStarted);
             fx->destroyMainWindow();
             for (TPopupWindow *popup : TPopupWindow::openWindows())

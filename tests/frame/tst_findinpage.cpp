@@ -57,18 +57,7 @@ class TestFindInPage : public QObject
     Q_OBJECT
     std::unique_ptr<BrowserFixture> fx;
 
-    TBrowserTab *openTab()
-    {
-        const QUrl url = fx->server.url(QStringLiteral("/hay.html"));
-        TfrmParent *w = fx->openMainWindow({url.toString()});
-        if (!fx->waitForTabs(1))
-            return nullptr;
-        TBrowserTab *tab = w->activeTab();
-        if (!fx->waitForLoaded(tab, url))
-            return nullptr;
-        waitUntil([tab] { return tab->FBrowserFrame->btnNewTab->isEnabled(); });
-        return tab;
-    }
+    TBrowserTab *openTab() { return fx->openWindowOn(fx->server.url(QStringLiteral("/hay.html"))); }
 
     // A key typed while the page has the focus; waits until the frame has seen it.
     static void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers)

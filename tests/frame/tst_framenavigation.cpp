@@ -52,15 +52,7 @@ class TestFrameNavigation : public QObject
     // A main window with one tab that has loaded `path`.
     TBrowserTab *openTab(const QString &path = QStringLiteral("/a.html"))
     {
-        TfrmParent *w = fx->openMainWindow({address(path)});
-        if (!fx->waitForTabs(1))
-            return nullptr;
-        TBrowserTab *tab = w->activeTab();
-        if (!fx->waitForLoaded(tab, fx->server.url(path)))
-            return nullptr;
-        // The set-up's own navigation has ended too.
-        waitUntil([tab] { return tab->FBrowserFrame->btnNewTab->isEnabled(); });
-        return tab;
+        return fx->openWindowOn(fx->server.url(path));
     }
 
     bool loadIn(TBrowserTab *tab, const QString &path)

@@ -66,14 +66,7 @@ class TestFrameOutput : public QObject
 
     TBrowserTab *openTab(const QString &path = QStringLiteral("/content.html"))
     {
-        TfrmParent *w = fx->openMainWindow({address(path)});
-        if (!fx->waitForTabs(1))
-            return nullptr;
-        TBrowserTab *tab = w->activeTab();
-        if (!fx->waitForLoaded(tab, fx->server.url(path)))
-            return nullptr;
-        waitUntil([tab] { return tab->FBrowserFrame->btnNewTab->isEnabled(); });
-        return tab;
+        return fx->openWindowOn(fx->server.url(path));
     }
 
     static QWidget *pageWidget(TBrowserTab *tab) { return tab->FBrowser->view()->focusProxy(); }

@@ -61,13 +61,9 @@ class TestFramePopups : public QObject
 
     TBrowserTab *openTab(const QString &path = QStringLiteral("/opener.html"))
     {
-        TfrmParent *w = fx->openMainWindow({address(path)});
-        if (!fx->waitForTabs(1))
-            return nullptr;
-        TBrowserTab *tab = w->activeTab();
-        if (!fx->waitForLoaded(tab, fx->server.url(path)))
-            return nullptr;
-        waitUntil([tab] { return !tab->FBrowser->IsNavigating(); });
+        TBrowserTab *tab = fx->openWindowOn(fx->server.url(path));
+        if (tab)
+            waitUntil([tab] { return !tab->FBrowser->IsNavigating(); });
         return tab;
     }
 

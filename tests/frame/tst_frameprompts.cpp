@@ -21,14 +21,7 @@ class TestFramePrompts : public QObject
     Q_OBJECT
     std::unique_ptr<BrowserFixture> fx;
 
-    TBrowserTab *openTab()
-    {
-        TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});
-        if (!fx->waitForTabs(1))
-            return nullptr;
-        TBrowserTab *tab = w->activeTab();
-        return fx->waitForLoaded(tab, fx->server.url("/a.html")) ? tab : nullptr;
-    }
+    TBrowserTab *openTab() { return fx->openWindowOn(fx->server.url("/a.html")); }
 
     // Answers the prompt as a user would: types, then presses OK or closes it.
     static void answerWith(const QString &user, const QString &password, bool ok)

@@ -23,13 +23,7 @@ class TestMakerSitePages : public QObject
     Q_OBJECT
     std::unique_ptr<BrowserFixture> fx;
 
-    TBrowserTab *openTab()
-    {
-        TfrmParent *w = fx->openMainWindow({fx->server.url("/plain.html").toString()});
-        if (!fx->waitForTabs(1) || !fx->waitForLoaded(w->activeTab(), fx->server.url("/plain.html")))
-            return nullptr;
-        return w->activeTab();
-    }
+    TBrowserTab *openTab() { return fx->openWindowOn(fx->server.url("/plain.html")); }
 
     // Navigates and waits for the end of the navigation; true when it succeeded.
     bool navigate(TBrowserTab *tab, const QString &address)

@@ -7,6 +7,7 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
+#include "look/GradientButton.h"
 #include "platform/Connectivity.h"
 #include "platform/EventLoop.h"
 #include "platform/Launcher.h"
@@ -127,6 +128,18 @@ bool BrowserFixture::waitForTabs(int count, int timeoutMs)
         return true;
     };
     return waitUntil(allReady, timeoutMs);
+}
+
+TBrowserTab *BrowserFixture::openWindowOn(const QUrl &url)
+{
+    TfrmParent *w = openMainWindow({url.toString()});
+    if (!waitForTabs(1))
+        return nullptr;
+    TBrowserTab *tab = w->activeTab();
+    if (!waitForLoaded(tab, url))
+        return nullptr;
+    waitUntil([tab] { return tab->FBrowserFrame->btnNewTab->isEnabled(); });
+    return tab;
 }
 
 bool BrowserFixture::waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs)

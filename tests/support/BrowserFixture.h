@@ -67,6 +67,9 @@ public:
     // Waits until the tab's page has loaded `url` completely (for the maker's
     // pages that the browser answers, the maker's address they stand for).
     bool waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs = 20000);
+    // A main window opened on `url` with its one tab loaded and the frame's
+    // own first navigation ended; null when that does not happen in time.
+    TBrowserTab *openWindowOn(const QUrl &url);
 
     static int quitRequests;
     static QList<QPair<QString, QStringList>> launches;

@@ -1,6 +1,7 @@
 #include "engine/BrowserPagesScheme.h"
 
-#include <QBuffer>
+#include "engine/SchemeReply.h"
+
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
@@ -24,15 +25,7 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        const std::optional<QByteArray> html =
-            browserPageContent(job->requestUrl(), job->requestMethod(), m_source);
-        if (!html) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        auto *buffer = new QBuffer(job);
-        buffer->setData(*html);
-        job->reply("text/html", buffer);
+        replyWith(job, "text/html", browserPageContent(job->requestUrl(), job->requestMethod(), m_source));
     }
 
 private:

@@ -2,8 +2,8 @@
 
 #include "engine/MakerPictures.h"
 #include "engine/MakerSiteRedirect.h"
+#include "engine/SchemeReply.h"
 
-#include <QBuffer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -38,16 +38,10 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
         if (const std::optional<QByteArray> picture = pictureFor(job)) {
-            reply(job, "image/jpeg", *picture);
+            replyWith(job, "image/jpeg", picture);
             return;
         }
-        const std::optional<QByteArray> html =
-            makerPageContent(job->requestUrl(), job->requestMethod(), m_source);
-        if (!html) {
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        reply(job, "text/html", *html);
+        replyWith(job, "text/html", makerPageContent(job->requestUrl(), job->requestMethod(), m_source));
     }
 
 private:
@@ -57,13 +51,6 @@ private:
         if (job->requestMethod() != "GET" || !path)
             return std::nullopt;
         return makerPictureContent(*path);
-    }
-
-    static void reply(QWebEngineUrlRequestJob *job, const QByteArray &contentType, const QByteArray &body)
-    {
-        auto *buffer = new QBuffer(job);
-        buffer->setData(body);
-        job->reply(contentType, buffer);
     }
 
     MakerPagesSource m_source;

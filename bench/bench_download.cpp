@@ -41,6 +41,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -146,6 +147,14 @@ double cpuSeconds(int who)
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The clock perf's samples carry, to find a stall among them.
+double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
 // The main thread's heartbeat: how late a 1 ms timer fires tells how long
 // the thread was kept from its events, by the browser's work or by the host.
 class Heartbeat
@@ -162,7 +171,8 @@ public:
                 // STALLS=1 lists every late arrival of 10 ms or more with the
                 // time it ended, to find what held the thread.
                 if (m_listStalls && now - m_last >= 11000000)
-                    std::printf("  stall %.1f ms ending at %.0f ms\n", (now - m_last) / 1e6 - 1.0, now / 1e6);
+                    std::printf("  stall %.1f ms ending at %.0f ms (monotonic clock %.3f s)\n",
+                                (now - m_last) / 1e6 - 1.0, now / 1e6, monotonicSeconds());
             }
             m_last = now;
         });

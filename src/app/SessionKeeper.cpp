@@ -7,11 +7,9 @@
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "frame/TFrameChild.h"
-#include "platform/AtomicFile.h"
+#include "platform/BackgroundFileWriter.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -29,6 +27,12 @@ SessionKeeper::SessionKeeper(TfrmParent *window)
     m_writeTimer->setSingleShot(true);
     m_writeTimer->setInterval(WRITE_INTERVAL_MS);
     connect(m_writeTimer, &QTimer::timeout, this, &SessionKeeper::writeNow);
+    const QString path = SessionRecord::recordPath();
+    m_writer = std::make_unique<BackgroundFileWriter>(path, [this, path](const QString &error) {
+        if (!m_warned.exchange(true))
+            qWarning("The record of the open tabs cannot be written to %s: %s", qPrintable(path),
+                     qPrintable(error));
+    });
 
     QFile record(SessionRecord::recordPath());
     if (record.exists()) {
@@ -51,6 +55,8 @@ SessionKeeper::SessionKeeper(TfrmParent *window)
     });
     connect(window->tabStrip, &QTabBar::tabMoved, this, &SessionKeeper::scheduleWrite);
 }
+
+SessionKeeper::~SessionKeeper() = default;
 
 void SessionKeeper::watchTab(TBrowserTab *tab)
 {
@@ -142,14 +148,12 @@ void SessionKeeper::writeNow()
     m_writeTimer->stop();
     if (m_finished || !m_window)
         return;
-    const QString path = SessionRecord::recordPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!writeFileAtomically(path, SessionRecord::recordText(openAddresses()), &error) && !m_warned) {
-        m_warned = true;
-        qWarning("The record of the open tabs cannot be written to %s: %s", qPrintable(path),
-                 qPrintable(error));
-    }
+    m_writer->write(SessionRecord::recordText(openAddresses()));
+}
+
+void SessionKeeper::waitUntilWritten()
+{
+    m_writer->waitUntilWritten();
 }
 
 void SessionKeeper::finish()
@@ -158,5 +162,5 @@ void SessionKeeper::finish()
         return;
     m_finished = true;
     m_writeTimer->stop();
-    QFile::remove(SessionRecord::recordPath());
+    m_writer->removeFile();
 }

@@ -192,6 +192,7 @@ private Q_SLOTS:
         const QStringList kept{page(1), page(2)};
         QTRY_COMPARE_WITH_TIMEOUT(recordIn(fx->exeDir.path()), std::optional(kept), 5000);
         w->session()->writeNow();
+        w->session()->waitUntilWritten();
         QCOMPARE(recordIn(fx->exeDir.path()), std::optional(kept));
 
         // Closing a tab is written too, a moment later.

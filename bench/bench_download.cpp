@@ -2,6 +2,9 @@
 // the same address in the same run, and the longest stall of the browser's
 // main thread while the download runs (a 1 ms timer's longest late arrival).
 // The server sends from a file with sendfile on a thread of its own.
+// Each run also downloads the file with the bare engine (a page of a profile
+// of its own that accepts the download, none of the browser's code between),
+// which tells what the engine itself reaches on this host in this run.
 // Run under Xvfb (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
 // Optional argument: the number of runs (default 3); curl goes first in odd
 // runs and second in even ones. The download
@@ -29,6 +32,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 
 #include <arpa/inet.h>
@@ -293,6 +298,38 @@ BrowserRun browserDownload(TBrowserTab *tab, const QString &url, const QString &
     return run;
 }
 
+// The same download with nothing of the browser: a page of a profile of
+// its own that accepts it into `folder`. Returns its seconds, or -1.
+double bareEngineSeconds(const QString &url, const QString &folder)
+{
+    QWebEngineProfile profile(QStringLiteral("BareDownload"));
+    profile.setPersistentStoragePath(QDir(folder).filePath(QStringLiteral("profile")));
+    bool ended = false;
+    bool completed = false;
+    QObject::connect(&profile, &QWebEngineProfile::downloadRequested,
+                     [&](QWebEngineDownloadRequest *download) {
+                         download->setDownloadDirectory(folder);
+                         download->setDownloadFileName(QStringLiteral("bare.bin"));
+                         QObject::connect(download, &QWebEngineDownloadRequest::isFinishedChanged,
+                                          [&, download] {
+                                              ended = true;
+                                              completed = download->state()
+                                                  == QWebEngineDownloadRequest::DownloadCompleted;
+                                          });
+                         download->accept();
+                     });
+    QWebEnginePage page(&profile);
+    QElapsedTimer t;
+    t.start();
+    page.load(QUrl(url));
+    const bool finished = waitFor([&] { return ended; }, 600000);
+    const double seconds = t.nsecsElapsed() / 1e9;
+    const QString target = QDir(folder).filePath(QStringLiteral("bare.bin"));
+    const bool whole = QFileInfo(target).size() == FILE_SIZE;
+    QFile::remove(target);
+    return finished && completed && whole ? seconds : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -338,26 +375,32 @@ int main(int argc, char *argv[])
 
     const QString url = server.url("/big.bin");
     const QString target = QDir(downloadsDir).filePath("big.bin");
-    QList<double> curlS, browserS, stalls, idleStalls;
+    QList<double> curlS, browserS, bareS, stalls, idleStalls;
     for (int i = 0; i < runs; ++i) {
         // The order alternates, so neither side always finds the page cache
         // as the other left it. NO_CURL=1 leaves curl out.
         const bool withCurl = !qEnvironmentVariableIsSet("NO_CURL");
         const auto curlRun = [&] { return withCurl ? curlSeconds(url, exeDir.filePath("curl.bin")) : 1.0; };
+        const auto bareRun = [&] { return bareEngineSeconds(url, exeDir.filePath("bare")); };
         double c = 0;
+        double bare = 0;
         BrowserRun b;
         if (i % 2 == 0) {
             c = curlRun();
+            bare = bareRun();
             b = browserDownload(tab, url, target);
         } else {
             b = browserDownload(tab, url, target);
+            bare = bareRun();
             c = curlRun();
         }
-        if (c <= 0 || b.seconds <= 0) {
-            std::printf("run %d failed (curl %.2f s, browser %.2f s)\n", i + 1, c, b.seconds);
+        if (c <= 0 || b.seconds <= 0 || bare <= 0) {
+            std::printf("run %d failed (curl %.2f s, browser %.2f s, bare engine %.2f s)\n", i + 1,
+                        c, b.seconds, bare);
             return 1;
         }
         curlS << c;
+        bareS << bare;
         browserS << b.seconds;
         stalls << b.longestStallMs;
         idleStalls << b.idleStallMs;
@@ -366,10 +409,12 @@ int main(int argc, char *argv[])
             std::printf("run %d: curl %.0f MB/s (%.2f s, %.2f CPU s), ", i + 1, mb / c, c, curlCpu);
         else
             std::printf("run %d: ", i + 1);
-        std::printf("browser %.0f MB/s (%.2f s, %.2f CPU s, main thread %.2f), ratio %.2f, "
-                    "longest main-thread stall %.1f ms (idle before: %.1f ms)\n",
-                    mb / b.seconds, b.seconds, b.cpu, b.mainCpu, withCurl ? c / b.seconds : 0.0,
-                    b.longestStallMs, b.idleStallMs);
+        std::printf("bare engine %.0f MB/s, browser %.0f MB/s (%.2f s, %.2f CPU s, main thread %.2f), "
+                    "ratio %.2f (to the bare engine %.2f), longest main-thread stall %.1f ms (idle "
+                    "before: %.1f ms)\n",
+                    mb / bare, mb / b.seconds, b.seconds, b.cpu, b.mainCpu,
+                    withCurl ? c / b.seconds : 0.0, bare / b.seconds, b.longestStallMs,
+                    b.idleStallMs);
         std::printf("run %d: %.0f MB downloaded; browser process resident memory %.1f MiB before, "
                     "%.1f MiB at most during, %.1f MiB after (growth %+.1f MiB)\n",
                     i + 1, mb, b.rssBefore / 1048576.0, b.rssPeak / 1048576.0,
@@ -377,9 +422,12 @@ int main(int argc, char *argv[])
         std::fflush(stdout);
     }
     const double mb = FILE_SIZE / 1048576.0;
-    std::printf("median: curl %.0f MB/s, browser %.0f MB/s, browser/curl %.2f; longest stall "
+    std::printf("median: curl %.0f MB/s, bare engine %.0f MB/s, browser %.0f MB/s, browser/curl "
+                "%.2f, bare engine/curl %.2f, browser/bare engine %.2f; longest stall "
                 "%.1f ms (median of runs), %.1f ms (worst); idle %.1f ms (median)\n",
-                mb / median(curlS), mb / median(browserS), median(curlS) / median(browserS),
+                mb / median(curlS), mb / median(bareS), mb / median(browserS),
+                median(curlS) / median(browserS), median(curlS) / median(bareS),
+                median(bareS) / median(browserS),
                 median(stalls), *std::max_element(stalls.begin(), stalls.end()), median(idleStalls));
     return 0;
 }

@@ -47,6 +47,7 @@ int runTarvolo(int argc, char *argv[])
     readSettingsFile(settings, settingsFilePath());
     const EngineOptions options = engineOptionsOf(settings);
     prepareEngineBeforeApplication(engineSwitches(options, settings.FDarkMode));
+    applyCompositing(chooseCompositing(options.enableGPU, gpuRenderNodePresent()));
 
     // Before the engine creates its user-data folder, which marks every later start.
     const QString userDataFolder = userDataFolderPath();
@@ -88,7 +89,7 @@ int runTarvolo(int argc, char *argv[])
         window->showMaximized();
         markStartup("main window shown");
         // The tool windows are built once the first paint is on its way.
-        QTimer::singleShot(0, [parent = window.get()] {
+        if (!qEnvironmentVariableIsSet("XX_NO_TOOLS")) QTimer::singleShot(0, [parent = window.get()] {
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
             createSettingsAndClearingWindows();

@@ -1,6 +1,9 @@
 #include "engine/EngineBootstrap.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QWebEngineUrlScheme>
 
 QStringList engineSwitches(const EngineOptions &options, bool darkMode)
@@ -49,4 +52,22 @@ void prepareEngineBeforeApplication(const QStringList &switches)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     registerBrowserSchemes();
+}
+
+Compositing chooseCompositing(bool enableGPU, bool gpuPresent)
+{
+    return enableGPU && gpuPresent ? Compositing::Gpu : Compositing::Software;
+}
+
+bool gpuRenderNodePresent(const QString &driDir)
+{
+    return !QDir(driDir).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty();
+}
+
+void applyCompositing(Compositing compositing)
+{
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+        return;
+    if (compositing == Compositing::Software)
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

@@ -17,3 +17,22 @@ void registerBrowserSchemes();
 // Puts `switches` into QTWEBENGINE_CHROMIUM_FLAGS (keeping what is there),
 // sets the application attributes the engine needs and registers the schemes.
 void prepareEngineBeforeApplication(const QStringList &switches);
+
+// How the windows show the engine's frames: composited by the graphics
+// processor, or painted by the window's own raster back end.
+enum class Compositing { Gpu, Software };
+
+// The graphics processor composites when the user allows it ("EnableGPU") and
+// the machine has one. Without one, GL is emulated on the processor (Mesa's
+// llvmpipe), which loads some 60 MiB of code into the browser and costs more
+// processor time than painting the frames directly.
+Compositing chooseCompositing(bool enableGPU, bool gpuPresent);
+
+// Whether a graphics processor can be used: a DRM render node ("renderD*")
+// under `driDir`.
+bool gpuRenderNodePresent(const QString &driDir = QStringLiteral("/dev/dri"));
+
+// Sets the scene graph back end the engine's views use; call before the
+// application exists. A back end named in the environment (QT_QUICK_BACKEND,
+// QSG_RHI_BACKEND) is left as the user set it.
+void applyCompositing(Compositing compositing);

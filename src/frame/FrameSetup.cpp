@@ -89,15 +89,17 @@ bool TFrameChild::handOverPendingNewWindow()
 void TFrameChild::WVBrowser1AfterCreated()
 {
     // The set-up changes the tool bar, the panels and the colours between its
-    // dispatch points; painting the window at each of them would cost a full
+    // dispatch points; painting the frame at each of them would cost a full
     // frame every time and hold back the first navigation. One paint follows.
-    QPointer<QWidget> window(this->window());
-    const bool paintingWasOn = window && window->updatesEnabled();
+    // Only the frame pauses: a window whose painting is off when it is first
+    // exposed stays black on the raster back end until it is exposed again.
+    QPointer<QWidget> frame(this);
+    const bool paintingWasOn = updatesEnabled();
     if (paintingWasOn)
-        window->setUpdatesEnabled(false);
-    const auto resumePainting = qScopeGuard([window, paintingWasOn] {
-        if (window && paintingWasOn)
-            window->setUpdatesEnabled(true);
+        setUpdatesEnabled(false);
+    const auto resumePainting = qScopeGuard([frame, paintingWasOn] {
+        if (frame && paintingWasOn)
+            frame->setUpdatesEnabled(true);
     });
     QPointer<TFrameChild> self(this);
     dispatchPendingMessages();

@@ -3,6 +3,7 @@
 // where an X display exists (scripts/test.sh gives it Xvfb) and skips otherwise.
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "engine/EngineBootstrap.h"
 #include "engine/TWVWindowParent.h"
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
@@ -97,6 +98,10 @@ int main(int argc, char *argv[])
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     prepareTestProcess();
+    // The second run of this test: the raster painting that machines without
+    // a graphics processor get.
+    if (qEnvironmentVariableIsSet("TARVOLO_TEST_SOFTWARE_COMPOSITING"))
+        applyCompositing(Compositing::Software);
     QApplication app(argc, argv);
     configureTestApplication("TestWindowPixels");
     TestWindowPixels tc;

@@ -10,6 +10,7 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -55,6 +56,23 @@ private Q_SLOTS:
         QVERIFY(!flags.contains("--allow-insecure-localhost"));
         QVERIFY(!flags.contains("--disable-background-networking"));
         QVERIFY(flags.contains("--blink-settings=preferredColorScheme=1"));
+    }
+
+    void theGraphicsProcessorCompositesOnlyWhenAllowedAndPresent()
+    {
+        QCOMPARE(chooseCompositing(true, true), Compositing::Gpu);
+        QCOMPARE(chooseCompositing(true, false), Compositing::Software);
+        QCOMPARE(chooseCompositing(false, true), Compositing::Software);
+        QCOMPARE(chooseCompositing(false, false), Compositing::Software);
+
+        // Only a render node tells of a usable processor; a display-only
+        // card ("card0") or no DRM folder at all does not.
+        QTemporaryDir dri;
+        QVERIFY(!gpuRenderNodePresent(dri.filePath(QStringLiteral("missing"))));
+        QVERIFY(QFile(dri.filePath(QStringLiteral("card0"))).open(QIODevice::WriteOnly));
+        QVERIFY(!gpuRenderNodePresent(dri.path()));
+        QVERIFY(QFile(dri.filePath(QStringLiteral("renderD128"))).open(QIODevice::WriteOnly));
+        QVERIFY(gpuRenderNodePresent(dri.path()));
     }
 
     void loaderAppliesOptionsToProfileAndPages()

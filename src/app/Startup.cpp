@@ -57,6 +57,7 @@ int runTarvolo(int argc, char *argv[])
     startPreparingList(AdBlockLists::blockListPath());
     markStartup("default lists checked");
     QApplication app(argc, argv);
+    releaseCompositingEnvironment();
     markStartup("application created");
     QApplication::setApplicationName(QStringLiteral("Tarvolo"));
     QApplication::setApplicationVersion(QStringLiteral(TARVOLO_VERSION));

@@ -6,6 +6,8 @@
 #include <QSGRendererInterface>
 #include <QWebEngineUrlScheme>
 
+#include <utility>
+
 QStringList engineSwitches(const EngineOptions &options, bool darkMode)
 {
     QStringList s;
@@ -64,10 +66,25 @@ bool gpuRenderNodePresent(const QString &driDir)
     return !QDir(driDir).entryList({QStringLiteral("renderD*")}, QDir::System | QDir::Files).isEmpty();
 }
 
+namespace {
+bool glIntegrationSwitchedOff = false;
+} // namespace
+
 void applyCompositing(Compositing compositing)
 {
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
         return;
-    if (compositing == Compositing::Software)
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (compositing != Compositing::Software)
+        return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) {
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        glIntegrationSwitchedOff = true;
+    }
+}
+
+void releaseCompositingEnvironment()
+{
+    if (std::exchange(glIntegrationSwitchedOff, false))
+        qunsetenv("QT_XCB_GL_INTEGRATION");
 }

@@ -34,5 +34,11 @@ bool gpuRenderNodePresent(const QString &driDir = QStringLiteral("/dev/dri"));
 
 // Sets the scene graph back end the engine's views use; call before the
 // application exists. A back end named in the environment (QT_QUICK_BACKEND,
-// QSG_RHI_BACKEND) is left as the user set it.
+// QSG_RHI_BACKEND) is left as the user set it. Raster painting also keeps GL
+// out of the process altogether (the engine would make a GL context at start
+// all the same), through QT_XCB_GL_INTEGRATION until the application exists.
 void applyCompositing(Compositing compositing);
+
+// Takes back what applyCompositing put into the environment, once the
+// application exists, so programs the browser starts get the user's own.
+void releaseCompositingEnvironment();

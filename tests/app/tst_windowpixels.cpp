@@ -24,6 +24,8 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display");
+        // Programs the browser starts get the user's GL set-up, not the raster one.
+        QVERIFY(!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"));
         fx = std::make_unique<BrowserFixture>();
         fx->server.route("/green.html", HttpResponse::html(
             "<!DOCTYPE html><title>Green</title><body style=\"background:#00C000\"></body>"));
@@ -103,6 +105,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsSet("TARVOLO_TEST_SOFTWARE_COMPOSITING"))
         applyCompositing(Compositing::Software);
     QApplication app(argc, argv);
+    releaseCompositingEnvironment();
     configureTestApplication("TestWindowPixels");
     TestWindowPixels tc;
     return QTest::qExec(&tc, argc, argv);

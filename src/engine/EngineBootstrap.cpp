@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QThread>
 #include <QWebEngineUrlScheme>
 
+#include <algorithm>
 #include <utility>
 
 QStringList engineSwitches(const EngineOptions &options, bool darkMode)
@@ -20,7 +22,14 @@ QStringList engineSwitches(const EngineOptions &options, bool darkMode)
     if (options.allowInsecureLocalhost)
         s << QStringLiteral("--allow-insecure-localhost");
     s << QStringLiteral("--blink-settings=preferredColorScheme=%1").arg(darkMode ? 0 : 1);
+    s << QStringLiteral("--process-per-site")
+      << QStringLiteral("--renderer-process-limit=%1").arg(rendererProcessLimit(QThread::idealThreadCount()));
     return s;
+}
+
+int rendererProcessLimit(int processorCores)
+{
+    return std::max(4, 2 * processorCores);
 }
 
 void registerBrowserSchemes()

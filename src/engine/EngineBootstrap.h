@@ -7,8 +7,15 @@
 // Steps that must happen before the QApplication exists: the engine's command
 // line switches and the registration of the browser's own URL schemes.
 
-// Chromium switches that carry the engine-wide options and the colour scheme.
+// Chromium switches that carry the engine-wide options, the colour scheme
+// and the process model.
 QStringList engineSwitches(const EngineOptions &options, bool darkMode);
+
+// How many page processes the engine starts before tabs share them: two per
+// processor core, at least four. Further processes would add no parallel work
+// but each costs its own memory (some 80 MiB); tabs of one site share a
+// process in any case.
+int rendererProcessLimit(int processorCores);
 
 // Registers the "edge" scheme for the browser's own pages and the "tarvolo"
 // scheme for the maker's pages built into it. Idempotent.

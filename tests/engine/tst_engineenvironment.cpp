@@ -11,6 +11,7 @@
 #include "support/TestApp.h"
 
 #include <QTemporaryDir>
+#include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -56,6 +57,15 @@ private Q_SLOTS:
         QVERIFY(!flags.contains("--allow-insecure-localhost"));
         QVERIFY(!flags.contains("--disable-background-networking"));
         QVERIFY(flags.contains("--blink-settings=preferredColorScheme=1"));
+        QVERIFY(flags.contains("--process-per-site"));
+        QVERIFY(flags.contains(QStringLiteral("--renderer-process-limit=%1")
+                                   .arg(rendererProcessLimit(QThread::idealThreadCount()))));
+    }
+
+    void pageProcessesAreLimitedByTheProcessorCores()
+    {
+        for (const auto &[cores, limit] : {std::pair{0, 4}, {1, 4}, {2, 4}, {3, 6}, {8, 16}})
+            QCOMPARE(rendererProcessLimit(cores), limit);
     }
 
     void theGraphicsProcessorCompositesOnlyWhenAllowedAndPresent()

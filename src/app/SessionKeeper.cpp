@@ -93,8 +93,7 @@ void SessionKeeper::restoreNext()
     QPointer<TBrowserTab> opened;
     auto connection = connect(m_window, &TfrmParent::tabOpened, this,
                               [&opened](TBrowserTab *tab) { opened = tab; });
-    m_window->navigateURL = m_restoring.takeFirst();
-    m_window->newTab();
+    m_window->newTab(m_restoring.takeFirst());
     disconnect(connection);
     if (!m_window || !opened || !opened->FBrowserFrame) {
         m_restoring.clear();

@@ -276,9 +276,11 @@ void TfrmParent::placeTab(TBrowserTab *tab, int index, bool activate)
         tbcChildrenTabs->setCurrentIndex(index);
 }
 
-void TfrmParent::newTab()
+void TfrmParent::newTab(const std::optional<QString> &address)
 {
     dispatchPendingMessages();
+    if (address)
+        navigateURL = *address;
     const int previousActive = activeIndex();
     TBrowserTab *tab = addTabSheet();
     tab->setImageIndex(0);

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class GradientButton;
 class QMenu;
@@ -78,7 +79,10 @@ public:
     void activateTab(int index); // by program: no tab-change event
 
     void createFrame();
-    void newTab();
+    // Opens a tab at navigateURL, or at `address` when one is given: the
+    // events newTab lets run first may start navigations in other tabs,
+    // and each of those sets navigateURL.
+    void newTab(const std::optional<QString> &address = std::nullopt);
     void CreateNewTab(std::unique_ptr<NewWindowArgs> aArgs);
     quint32 GetNextTabID();
     void closeTab(qint32 tabCloseIndex);

@@ -294,6 +294,36 @@ private Q_SLOTS:
         QCOMPARE(w->tabCount(), 1);
     }
 
+    void newTabLoadsItsOwnAddressWhileAnotherTabNavigates()
+    {
+        // Every navigation that starts in any tab sets the window's
+        // navigateURL, at any point where the browser lets events run; a tab
+        // opened for an address of its own (a restored tab while the first
+        // one starts its home page) still loads that address.
+        TfrmParent *w = openWithTabs(1);
+        const QString page = fx->server.url("/b.html").toString();
+        const QString other = fx->server.url("/a.html").toString();
+        QPointer<TBrowserTab> tab;
+        bool setUp = false;
+        const auto opened = connect(w, &TfrmParent::tabOpened, this, [&](TBrowserTab *t) {
+            tab = t;
+            connect(t->FBrowserFrame, &TFrameChild::setupFinished, this, [&] { setUp = true; });
+        });
+        setDispatchObserverForTesting([&] {
+            if (!setUp)
+                w->navigateURL = other;
+        });
+        w->newTab(page);
+        const bool settled = waitUntil([&] { return setUp; });
+        setDispatchObserverForTesting({});
+        disconnect(opened);
+        QVERIFY(settled);
+        QVERIFY(fx->waitForLoaded(tab, QUrl(page)));
+        QTest::qWait(300); // a second navigation would have started by now
+        QCOMPARE(tab->FBrowser->Source(), page);
+        w->closeTab(w->tabCount() - 1);
+    }
+
     void closeStepThenRestartRelaunchesTheExecutable()
     {
         TfrmParent *w = openWithTabs(2);

@@ -15,6 +15,7 @@
 #include "support/TestApp.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -63,7 +64,13 @@ private Q_SLOTS:
         tab->FEditAddress->setText(typed);
         QTest::keyClick(tab->FEditAddress, Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(fx->server.requestCount("/search-engine"), 1, 15000);
-        QCOMPARE(fx->server.requests().last().target, target);
+        // The opened tab's own requests (its picture) may still come in between.
+        const auto requests = fx->server.requests();
+        const auto search = std::find_if(requests.begin(), requests.end(), [](const auto &r) {
+            return r.target.startsWith(QStringLiteral("/search-engine"));
+        });
+        QVERIFY(search != requests.end());
+        QCOMPARE(search->target, target);
         QTRY_VERIFY_WITH_TIMEOUT(tab->FBrowser->DocumentTitle().startsWith("Results for"), 10000);
         QCOMPARE(fx->server.requestCount("/"), 0);
     }

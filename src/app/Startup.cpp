@@ -90,7 +90,7 @@ int runTarvolo(int argc, char *argv[])
         window->showMaximized();
         markStartup("main window shown");
         // The tool windows are built once the first paint is on its way.
-        if (!qEnvironmentVariableIsSet("XX_NO_TOOLS")) QTimer::singleShot(0, [parent = window.get()] {
+        QTimer::singleShot(0, [parent = window.get()] {
             createAdBlockWindows();
             createExtensionManagerWindow(parent);
             createSettingsAndClearingWindows();

@@ -88,6 +88,15 @@ public:
                     ++counts[name];
         return counts;
     }
+    // Every live object by its class name, for the report.
+    QMap<QString, int> countAll() const
+    {
+        QMutexLocker lock(&liveMutex);
+        QMap<QString, int> counts;
+        for (QObject *object : std::as_const(*liveObjects))
+            ++counts[QString::fromLatin1(object->metaObject()->className())];
+        return counts;
+    }
     qsizetype total() const
     {
         QMutexLocker lock(&liveMutex);
@@ -129,7 +138,8 @@ private Q_SLOTS:
         // Pages that keep loading (a slow frame) and meanwhile open an engine
         // pop-up (a blank window with features), open a tab, or start a
         // download. TARVOLO_CHURN_WRITE_POPUPS=1 also writes into the blank
-        // pop-up, which crashes Qt 6.4's engine as tabs close (see the README).
+        // pop-up, which crashes Qt 6.4's engine as soon as the pop-up shows
+        // (see the README).
         const QByteArray head = "<title>Churn</title><iframe src=\"/slow.html\"></iframe><script>";
         QByteArray popup = "var p = window.open('', 'p' + Math.random(), 'width=320,height=240');";
         if (qEnvironmentVariableIsSet("TARVOLO_CHURN_WRITE_POPUPS"))
@@ -226,8 +236,12 @@ private Q_SLOTS:
             if (it.value() != 0)
                 left << QStringLiteral("%1 x%2").arg(it.key()).arg(it.value());
         }
-        std::printf("churn: objects made during the run and still alive: %lld\n",
-                    static_cast<long long>(live.total()));
+        QStringList others;
+        const QMap<QString, int> all = live.countAll();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            others << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        std::printf("churn: objects made during the run and still alive: %lld (%s)\n",
+                    static_cast<long long>(live.total()), qPrintable(others.join(QStringLiteral(", "))));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
     }
 };

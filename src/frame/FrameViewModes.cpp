@@ -65,9 +65,17 @@ void showMainMenu(TfrmParent *window, bool on)
     window->menuBar()->setVisible(on);
 }
 
-void writeEnvironmentKey(QLatin1String key, bool value)
+// Stores a view switch for new tabs and later starts; a settings file that
+// cannot be written is reported over `parent`. Returns whether it was stored.
+bool saveEnvironmentKey(QWidget *parent, QLatin1String key, bool value)
 {
-    IniFile(settingsFilePath()).writeBool(SettingsIni::SECTION_ENVIRONMENT, key, value);
+    try {
+        IniFile(settingsFilePath()).writeBool(SettingsIni::SECTION_ENVIRONMENT, key, value);
+        return true;
+    } catch (const IniWriteError &e) {
+        showMessage(e.message(), MessageKind::Error, parent);
+        return false;
+    }
 }
 
 } // namespace
@@ -263,12 +271,8 @@ void TFrameChild::MenuToolbar1Click()
     if (!frmParent)
         return;
     frmParent->FMenuToolbar = !frmParent->FMenuToolbar;
-    try {
-        writeEnvironmentKey(SettingsIni::KEY_MENU_TOOLBAR, frmParent->FMenuToolbar);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
+    if (!saveEnvironmentKey(this, SettingsIni::KEY_MENU_TOOLBAR, frmParent->FMenuToolbar))
         return;
-    }
     if (frmParent->FGoBigScreen) {
         frmParent->FGoBigScreen = false;
         setSizeableBorder(frmParent, true);
@@ -300,11 +304,7 @@ void TFrameChild::ToolbarHints1Click()
         return;
     frmParent->FToolbarHints = !frmParent->FToolbarHints;
     setToolbarHints(frmParent->FToolbarHints);
-    try {
-        writeEnvironmentKey(SettingsIni::KEY_TOOLBAR_HINTS, frmParent->FToolbarHints);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
-    }
+    saveEnvironmentKey(this, SettingsIni::KEY_TOOLBAR_HINTS, frmParent->FToolbarHints);
 }
 
 void TFrameChild::setToolbarHints(bool on)
@@ -325,12 +325,8 @@ void TFrameChild::ViewLinkStatusbar1Click()
     if (!frmParent)
         return;
     frmParent->FBrowserStatusBar = !frmParent->FBrowserStatusBar;
-    try {
-        writeEnvironmentKey(SettingsIni::KEY_BROWSER_STATUS_BAR, frmParent->FBrowserStatusBar);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
+    if (!saveEnvironmentKey(this, SettingsIni::KEY_BROWSER_STATUS_BAR, frmParent->FBrowserStatusBar))
         return;
-    }
     showMessage(frmParent->FBrowserStatusBar
                     ? QStringLiteral("Browser Link Statusbar will be Active on New Tabs from now on.")
                     : QStringLiteral("Browser Link Statusbar will be InActive on New Tabs from now on."),
@@ -343,11 +339,7 @@ void TFrameChild::DarkMode1Click()
         return;
     frmParent->FDarkMode = !frmParent->FDarkMode;
     frmParent->setDarkMode();
-    try {
-        writeEnvironmentKey(SettingsIni::KEY_DARK_MODE, frmParent->FDarkMode);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
-    }
+    saveEnvironmentKey(this, SettingsIni::KEY_DARK_MODE, frmParent->FDarkMode);
 }
 
 void TFrameChild::PrivateMode1Click()
@@ -355,12 +347,8 @@ void TFrameChild::PrivateMode1Click()
     if (!frmParent)
         return;
     frmParent->FPrivateMode = !frmParent->FPrivateMode;
-    try {
-        writeEnvironmentKey(SettingsIni::KEY_PRIVATE_MODE, frmParent->FPrivateMode);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
+    if (!saveEnvironmentKey(this, SettingsIni::KEY_PRIVATE_MODE, frmParent->FPrivateMode))
         return;
-    }
     showMessage(frmParent->FPrivateMode
                     ? QStringLiteral("Private Mode will be Active on New Tabs from now on.")
                     : QStringLiteral("Private Mode will be InActive on New Tabs from now on."),

@@ -13,6 +13,9 @@
 #include "support/TestApp.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -454,6 +457,23 @@ private Q_SLOTS:
         QCOMPARE(file.count(key + "="), 1);
         QVERIFY(file.contains(key + "=0"));
         QCOMPARE(fx->prompts.texts(), messages);
+    }
+
+    void aToggleThatCannotBeStoredSaysSoAndNothingElse()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FPrivateMode = false;
+        // A folder where the settings file should be: no user can write it.
+        QFile::remove(settingsFilePath());
+        QVERIFY(QDir().mkpath(settingsFilePath()));
+        const auto restore = qScopeGuard([] { QDir(settingsFilePath()).removeRecursively(); });
+        tab->FBrowserFrame->commandAction("PrivateMode1")->trigger();
+        QCOMPARE(fx->prompts.texts().size(), 1);
+        QVERIFY2(!fx->prompts.texts().first().contains("Private Mode will be"),
+                 qPrintable(fx->prompts.texts().first()));
+        QVERIFY(QFileInfo(settingsFilePath()).isDir());
     }
 
     void hintsFollowTheirToggle()

@@ -31,7 +31,7 @@ TAddListEntryForm::TAddListEntryForm(const QString &caption, const QString &fram
 
     grpURL = frame(CyPanel1, "grpURL", frameCaption, QRect(16, 19, 545, 73));
     m_edit = new QLineEdit(CyPanel1);
-    m_edit->setFont(makeFont(QStringLiteral("Calibri Light"), 16));
+    m_edit->setFont(buttonFont());
     m_edit->setGeometry(32, 48, 513, 27);
 
     btnAdd = button(CyPanel1, "btnAdd", QStringLiteral("Add"), QRect(16, 104, 89, 34));
@@ -66,15 +66,21 @@ void TAddListEntryForm::btnAddClick()
     const QString entry = m_edit->text();
     if (entry.isEmpty())
         return;
+    deliverEntry(entry);
+    accept();
+}
+
+void TAddListEntryForm::deliverEntry(const QString &entry)
+{
     if (TBlockListBox *list = targetList())
         list->addEntry(entry);
-    accept();
 }
 
 void TAddListEntryForm::btnPasteClick()
 {
     m_edit->paste();
-    m_edit->setFocus();
+    if (m_edit->isEnabled() && m_edit->isVisible())
+        m_edit->setFocus();
 }
 
 void TAddListEntryForm::btnCloseClick()

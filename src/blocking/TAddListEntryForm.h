@@ -8,10 +8,11 @@ class QGroupBox;
 class QLineEdit;
 class TBlockListBox;
 
-// The small window that takes one new entry for a list of the ad-block
-// settings window. The entry goes into that window's list box, not into the
-// main window's list: the settings window copies it back when the input
-// window has closed.
+// The small window that takes one new entry, typed or pasted, for a list:
+// the block list and the whitelist of the ad-block settings window, and the
+// media list. An ad-block entry goes into the settings window's list box,
+// not into the main window's list: the settings window copies it back when
+// the input window has closed.
 class TAddListEntryForm : public QDialog
 {
     Q_OBJECT
@@ -31,8 +32,10 @@ protected:
     TAddListEntryForm(const QString &caption, const QString &frameCaption, int width,
                       bool stayOnTop, QWidget *parent);
 
+    // Takes the entry; by default into the list box of targetList().
+    virtual void deliverEntry(const QString &entry);
     // The list box the entry goes into; nullptr while there is no settings window.
-    virtual TBlockListBox *targetList() const = 0;
+    virtual TBlockListBox *targetList() const { return nullptr; }
     QLineEdit *entryEdit() const { return m_edit; }
 
     void showEvent(QShowEvent *event) override;

@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QDialog>
+#include "blocking/TAddListEntryForm.h"
 
-class GradientButton;
 class GradientPanel;
-class QGroupBox;
-class QLineEdit;
 
 // "Add Media Link": one link, typed or pasted, for the end of the media list.
-class TfrmAddMediaLink : public QDialog
+class TfrmAddMediaLink : public TAddListEntryForm
 {
     Q_OBJECT
 public:
@@ -16,19 +13,10 @@ public:
     ~TfrmAddMediaLink() override;
 
     GradientPanel *pnlBackground = nullptr;
-    QGroupBox *grpURL = nullptr;
     QLineEdit *edtURL = nullptr;
-    GradientButton *btnAdd = nullptr;
-    GradientButton *btnPaste = nullptr;
-    GradientButton *btnClose = nullptr;
-
-    void FormShow();
-    void btnAddClick();
-    void btnPasteClick();
-    void btnCloseClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void deliverEntry(const QString &link) override;
 };
 
 extern TfrmAddMediaLink *frmAddMediaLink;

@@ -320,17 +320,24 @@ void TFrameChild::setToolbarHints(bool on)
 
 // ---- link bubble, dark and private mode ---------------------------------------------------
 
+namespace {
+// Flips a switch that new tabs take up, stores it and tells the user so.
+void toggleForNewTabs(QWidget *parent, bool &flag, QLatin1String key, const QString &what)
+{
+    flag = !flag;
+    if (!saveEnvironmentKey(parent, key, flag))
+        return;
+    showMessage(what + (flag ? QStringLiteral(" will be Active on New Tabs from now on.")
+                             : QStringLiteral(" will be InActive on New Tabs from now on.")),
+                MessageKind::Information, parent);
+}
+} // namespace
+
 void TFrameChild::ViewLinkStatusbar1Click()
 {
-    if (!frmParent)
-        return;
-    frmParent->FBrowserStatusBar = !frmParent->FBrowserStatusBar;
-    if (!saveEnvironmentKey(this, SettingsIni::KEY_BROWSER_STATUS_BAR, frmParent->FBrowserStatusBar))
-        return;
-    showMessage(frmParent->FBrowserStatusBar
-                    ? QStringLiteral("Browser Link Statusbar will be Active on New Tabs from now on.")
-                    : QStringLiteral("Browser Link Statusbar will be InActive on New Tabs from now on."),
-                MessageKind::Information, this);
+    if (frmParent)
+        toggleForNewTabs(this, frmParent->FBrowserStatusBar, SettingsIni::KEY_BROWSER_STATUS_BAR,
+                         QStringLiteral("Browser Link Statusbar"));
 }
 
 void TFrameChild::DarkMode1Click()
@@ -344,15 +351,9 @@ void TFrameChild::DarkMode1Click()
 
 void TFrameChild::PrivateMode1Click()
 {
-    if (!frmParent)
-        return;
-    frmParent->FPrivateMode = !frmParent->FPrivateMode;
-    if (!saveEnvironmentKey(this, SettingsIni::KEY_PRIVATE_MODE, frmParent->FPrivateMode))
-        return;
-    showMessage(frmParent->FPrivateMode
-                    ? QStringLiteral("Private Mode will be Active on New Tabs from now on.")
-                    : QStringLiteral("Private Mode will be InActive on New Tabs from now on."),
-                MessageKind::Information, this);
+    if (frmParent)
+        toggleForNewTabs(this, frmParent->FPrivateMode, SettingsIni::KEY_PRIVATE_MODE,
+                         QStringLiteral("Private Mode"));
 }
 
 // ---- zoom --------------------------------------------------------------------------------

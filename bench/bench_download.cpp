@@ -23,6 +23,7 @@
 #include "look/GradientButton.h"
 #include "platform/ExecutableDir.h"
 #include "platform/ProcessStats.h"
+#include "support/BenchEngine.h"
 #include "support/BenchUtil.h"
 
 #include <QApplication>
@@ -337,11 +338,9 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 3;
     QTemporaryDir exeDir;
     setExecutableDirOverride(exeDir.path());
-    if (geteuid() == 0) // Chromium refuses its sandbox as root
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     EngineOptions options;
     options.enableGPU = false;
-    prepareEngineBeforeApplication(engineSwitches(options, false));
+    prepareBenchEngine(options, false);
     QApplication app(argc, argv);
 
     const QString source = exeDir.filePath("source.bin");
@@ -355,10 +354,7 @@ int main(int argc, char *argv[])
     QDir().mkpath(downloadsDir);
 
     TWVLoader loader;
-    GlobalWebView2Loader = &loader;
-    loader.UserDataFolder = exeDir.filePath("Tarvolo Cache");
-    loader.StartWebView2();
-    if (!waitFor([&] { return loader.Initialized(); })) {
+    if (!startBenchEngine(loader, exeDir.path())) {
         std::printf("the engine did not start\n");
         return 1;
     }

@@ -15,6 +15,7 @@
 #include "look/GradientButton.h"
 #include "platform/ExecutableDir.h"
 #include "support/BenchHttpServer.h"
+#include "support/BenchEngine.h"
 #include "support/BenchUtil.h"
 
 #include <QApplication>
@@ -48,11 +49,9 @@ int main(int argc, char *argv[])
 {
     QTemporaryDir exeDir;
     setExecutableDirOverride(exeDir.path());
-    if (geteuid() == 0) // Chromium refuses its sandbox as root
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     EngineOptions options;
     options.enableGPU = false;
-    prepareEngineBeforeApplication(engineSwitches(options, false));
+    prepareBenchEngine(options, false);
     QApplication app(argc, argv);
     BenchHttpServer server;
     MakerSite::setBaseUrl(server.url());
@@ -64,10 +63,7 @@ int main(int argc, char *argv[])
     server.pages.insert("/two", page);
 
     TWVLoader loader;
-    GlobalWebView2Loader = &loader;
-    loader.UserDataFolder = exeDir.filePath("Tarvolo Cache");
-    loader.StartWebView2();
-    if (!waitFor([&] { return loader.Initialized(); })) {
+    if (!startBenchEngine(loader, exeDir.path())) {
         std::printf("the engine did not start\n");
         return 1;
     }

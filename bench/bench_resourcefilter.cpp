@@ -13,6 +13,7 @@
 #include "frame/TFrameChild.h"
 #include "platform/ExecutableDir.h"
 #include "support/BenchHttpServer.h"
+#include "support/BenchEngine.h"
 #include "support/BenchUtil.h"
 
 #include <QApplication>
@@ -71,9 +72,7 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir exeDir;
     setExecutableDirOverride(exeDir.path());
-    if (geteuid() == 0) // Chromium refuses its sandbox as root
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    prepareEngineBeforeApplication(engineSwitches(EngineOptions{}, true));
+    prepareBenchEngine(EngineOptions{}, true);
     QApplication app(argc, argv);
     BenchHttpServer server;
     MakerSite::setBaseUrl(server.url());
@@ -85,10 +84,7 @@ int main(int argc, char *argv[])
     whitelist.close();
 
     TWVLoader loader;
-    GlobalWebView2Loader = &loader;
-    loader.UserDataFolder = exeDir.filePath("Tarvolo Cache");
-    loader.StartWebView2();
-    waitFor([&] { return loader.Initialized(); });
+    startBenchEngine(loader, exeDir.path());
 
     TfrmParent browser;
     browser.commandLineArguments = {server.url("/blank")};

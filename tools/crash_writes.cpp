@@ -1,6 +1,6 @@
 // Kills a writer at random moments and checks what it leaves behind.
 //
-//   crash_writes [trials] [--seed N] [--max-delay-ms N] [--keep]
+//   crash_writes [trials] [--random-start N] [--max-delay-ms N] [--keep]
 //
 // Each trial starts a child (this program again) that keeps replacing keys of
 // a Settings.ini full of foreign lines, rewriting a block list and recording
@@ -256,7 +256,7 @@ int leftTemporaries(const QString &dir)
     return count;
 }
 
-int runTrials(int trials, quint32 seed, int maxDelayMs, bool keep)
+int runTrials(int trials, quint32 randomStart, int maxDelayMs, bool keep)
 {
     QTemporaryDir folder;
     folder.setAutoRemove(!keep);
@@ -266,7 +266,7 @@ int runTrials(int trials, quint32 seed, int maxDelayMs, bool keep)
         qFatal("cannot write %s", qPrintable(settings.fileName()));
     settings.close();
 
-    QRandomGenerator random(seed);
+    QRandomGenerator random(randomStart);
     Totals totals;
     Reported done;
     int failures = 0;
@@ -332,7 +332,7 @@ int runTrials(int trials, quint32 seed, int maxDelayMs, bool keep)
         totals.visits += done.visits - before.visits;
     }
 
-    std::printf("trials %d (seed %u, kill within %d ms of the child's start)\n", totals.trials, seed,
+    std::printf("trials %d (random start %u, kill within %d ms of the child's start)\n", totals.trials, randomStart,
                 maxDelayMs);
     std::printf("writes survived: %lld settings, %lld block lists, %lld visits\n",
                 totals.settingsWrites, totals.listWrites, totals.visits);
@@ -357,12 +357,12 @@ int main(int argc, char *argv[])
         return runChild(args[2], args[3].toLongLong(), args[4].toLongLong(), args[5].toLongLong());
 
     int trials = 1000;
-    quint32 seed = QRandomGenerator::global()->generate();
+    quint32 randomStart = QRandomGenerator::global()->generate();
     int maxDelayMs = 40;
     bool keep = false;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--seed") && i + 1 < args.size())
-            seed = args[++i].toUInt();
+        if (args[i] == QLatin1String("--random-start") && i + 1 < args.size())
+            randomStart = args[++i].toUInt();
         else if (args[i] == QLatin1String("--max-delay-ms") && i + 1 < args.size())
             maxDelayMs = args[++i].toInt();
         else if (args[i] == QLatin1String("--keep"))
@@ -370,5 +370,5 @@ int main(int argc, char *argv[])
         else
             trials = args[i].toInt();
     }
-    return runTrials(trials, seed, maxDelayMs, keep);
+    return runTrials(trials, randomStart, maxDelayMs, keep);
 }

@@ -312,7 +312,7 @@ private Q_SLOTS:
 
         const QStringList rows{"a", "b", "c", "d", "e", "f", "g", "h"};
         setRows(rows);
-        dlg->random().seed(5);
+        dlg->random() = QRandomGenerator(5); // the same shuffles every run
         QSet<QString> orders;
         for (int i = 0; i < 5; ++i) {
             dlg->btnRandomClick();

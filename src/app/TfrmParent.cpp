@@ -16,6 +16,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
+#include "platform/KeepAlive.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -356,7 +357,10 @@ void TfrmParent::freeTabAt(int index)
         return;
     QWidget *tab = tbcChildrenTabs->widget(index);
     tbcChildrenTabs->removeTab(index);
-    delete tab;
+    // A tab with a dialog or an engine call still open leaves the strip now
+    // and is freed once they have returned.
+    tab->hide();
+    KeepAlive::release(tab, [tab] { delete tab; });
 }
 
 void TfrmParent::closeAllTabs()
@@ -534,6 +538,13 @@ void TfrmParent::moveEvent(QMoveEvent *event)
 
 void TfrmParent::closeEvent(QCloseEvent *event)
 {
+    if (KeepAlive::isHeld(this)) {
+        // A page's dialog or an engine call is still open in a tab: they are
+        // dismissed, and the window closes once they have returned.
+        event->ignore();
+        KeepAlive::release(this, [this] { close(); });
+        return;
+    }
     if (!m_closeStepDone) {
         m_closeStepDone = true;
         runCloseStep();

@@ -16,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/WaitedHttpGet.h"
+#include "platform/KeepAlive.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -292,7 +293,7 @@ bool TfrmAdBlocker::copyBack(TBlockListBox *list, bool blockList)
 void TfrmAdBlocker::btnAddClick()
 {
     if (frmAddURL)
-        frmAddURL->exec();
+        KeepAlive::exec(frmAddURL);
     // Whether or not an entry came back: the list box is the truth from here.
     if (grpURLs->isEnabled())
         copyBack(lstURLs, true);
@@ -301,7 +302,7 @@ void TfrmAdBlocker::btnAddClick()
 void TfrmAdBlocker::btnAddWLClick()
 {
     if (frmAddWLURL)
-        frmAddWLURL->exec();
+        KeepAlive::exec(frmAddWLURL);
     if (grpURLs->isEnabled())
         copyBack(lstWLURLs, false);
 }

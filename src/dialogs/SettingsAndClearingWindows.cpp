@@ -4,6 +4,7 @@
 #include "dialogs/TfrmDeleteBrowserHistory.h"
 #include "dialogs/TfrmDeleteDomainData.h"
 #include "dialogs/TfrmSettings.h"
+#include "platform/KeepAlive.h"
 
 void createSettingsAndClearingWindows()
 {
@@ -19,15 +20,15 @@ void createSettingsAndClearingWindows()
     windows.clearData = frmDeleteBrowserHistory;
     windows.showSettings = [] {
         if (frmSettings)
-            frmSettings->exec();
+            KeepAlive::exec(frmSettings);
     };
     windows.showClearData = [] {
         if (frmDeleteBrowserHistory)
-            frmDeleteBrowserHistory->exec();
+            KeepAlive::exec(frmDeleteBrowserHistory);
     };
     windows.showDomainData = [] {
         if (frmDeleteDomainData)
-            frmDeleteDomainData->exec();
+            KeepAlive::exec(frmDeleteDomainData);
     };
 }
 

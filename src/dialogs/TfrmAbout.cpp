@@ -13,6 +13,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
 #include "platform/WaitedHttpGet.h"
+#include "platform/KeepAlive.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -310,5 +311,5 @@ void showAboutWindow()
 {
     if (!frmAbout)
         frmAbout = new TfrmAbout(frmParent);
-    frmAbout->exec();
+    KeepAlive::exec(frmAbout);
 }

@@ -12,6 +12,7 @@
 #include "look/OwnerDrawRows.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
+#include "platform/KeepAlive.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -167,7 +168,7 @@ void createExtensionManagerWindow(QWidget *parent)
         frmExtensionManager->refreshList();
         if (frmParent)
             frmExtensionManager->move(frmParent->geometry().center() - frmExtensionManager->rect().center());
-        return frmExtensionManager->exec();
+        return KeepAlive::exec(frmExtensionManager);
     };
 }
 

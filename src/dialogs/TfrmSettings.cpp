@@ -12,6 +12,7 @@
 #include "look/GradientPanel.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
+#include "platform/KeepAlive.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,7 +86,7 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     showAdBlockerModally = [] {
         if (!frmAdBlocker)
             createAdBlockWindows();
-        frmAdBlocker->exec();
+        KeepAlive::exec(frmAdBlocker);
     };
 }
 

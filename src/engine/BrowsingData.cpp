@@ -320,6 +320,15 @@ void trackBrowsingData(QWebEngineProfile *profile)
     ProfileDataKeeper::of(profile);
 }
 
+void releaseBrowsingDataPage(QWebEngineProfile *profile)
+{
+    if (!profile)
+        return;
+    // The keeper goes with its page: nothing it counts is needed once the
+    // profile goes.
+    qDeleteAll(profile->findChildren<QObject *>(KEEPER_NAME, Qt::FindDirectChildrenOnly));
+}
+
 bool waitForPendingClearing(QWebEngineProfile *profile, int timeoutMs)
 {
     ProfileDataKeeper *keeper = ProfileDataKeeper::of(profile);

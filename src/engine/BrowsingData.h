@@ -72,6 +72,10 @@ QString originClearingScript(const QString &origin, const QString &doneTitle);
 // browser's profiles when the engine starts.
 void trackBrowsingData(QWebEngineProfile *profile);
 
+// Frees the hidden page that clearing uses for the profile: every page of a
+// profile must be gone before the profile is released.
+void releaseBrowsingDataPage(QWebEngineProfile *profile);
+
 // Lets the event loop run until the profile's pending clearings have ended
 // or `timeoutMs` has passed; true when none is left. Used before the
 // profile is released.

@@ -2,8 +2,28 @@
 
 #include "engine/TWVBrowser.h"
 
+#include <QList>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <utility>
+
+namespace {
+
+QList<QPointer<QWidget>> &openWindows()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+} // namespace
+
+void closeDevToolsWindows()
+{
+    const QList<QPointer<QWidget>> windows = std::exchange(openWindows(), {});
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
 
 QWidget *openDevToolsWindow(TWVBrowser *browser)
 {
@@ -28,6 +48,8 @@ QWidget *openDevToolsWindow(TWVBrowser *browser)
     inspected->setDevToolsPage(page);
     view->setWindowTitle(QStringLiteral("Developer Tools - %1").arg(browser->Source()));
     view->resize(1000, 700);
+    openWindows().removeAll(nullptr);
+    openWindows().append(view);
     view->show();
     return view;
 }

@@ -22,14 +22,22 @@ QStringList engineSwitches(const EngineOptions &options, bool darkMode)
     if (options.allowInsecureLocalhost)
         s << QStringLiteral("--allow-insecure-localhost");
     s << QStringLiteral("--blink-settings=preferredColorScheme=%1").arg(darkMode ? 0 : 1);
-    s << QStringLiteral("--process-per-site")
-      << QStringLiteral("--renderer-process-limit=%1").arg(rendererProcessLimit(QThread::idealThreadCount()));
+    s << processModelSwitches();
     return s;
 }
 
-int rendererProcessLimit(int processorCores)
+QStringList processModelSwitches()
 {
-    return std::max(4, 2 * processorCores);
+    // Tabs of one site share a page process, and there is no limit on the
+    // number of page processes: once reached, the engine would put the tabs
+    // of different sites together again, and a compromised page would reach
+    // the pages of other sites (the engine gets no security updates here).
+    // Strict isolation (--site-per-process, which also moves frames of other
+    // sites out of their page's process) is not used: with it, Qt 6.4 stops
+    // the whole browser on an internal check as soon as a page is given
+    // content with a base address (setHtml), which clearing a site's data
+    // relies on.
+    return {QStringLiteral("--process-per-site")};
 }
 
 void registerBrowserSchemes()

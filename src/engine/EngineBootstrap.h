@@ -10,12 +10,8 @@
 // Chromium switches that carry the engine-wide options, the colour scheme
 // and the process model.
 QStringList engineSwitches(const EngineOptions &options, bool darkMode);
-
-// How many page processes the engine starts before tabs share them: two per
-// processor core, at least four. Further processes would add no parallel work
-// but each costs its own memory (some 80 MiB); tabs of one site share a
-// process in any case.
-int rendererProcessLimit(int processorCores);
+// The part of them that sets how pages are spread over processes.
+QStringList processModelSwitches();
 
 // Registers the "edge" scheme for the browser's own pages and the "tarvolo"
 // scheme for the maker's pages built into it. Idempotent.

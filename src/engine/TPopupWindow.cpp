@@ -1,9 +1,12 @@
 #include "engine/TPopupWindow.h"
 
 #include "engine/TWVBrowser.h"
+#include "engine/TWVPage.h"
 #include "engine/TWVRequests.h"
 #include "engine/TWVWindowParent.h"
+#include "platform/KeepAlive.h"
 
+#include <QCloseEvent>
 #include <QIcon>
 #include <QVBoxLayout>
 #include <QWebEngineNewWindowRequest>
@@ -51,6 +54,14 @@ TPopupWindow::TPopupWindow()
 
 void TPopupWindow::closeEvent(QCloseEvent *event)
 {
+    if (KeepAlive::isHeld(this)) {
+        // Closed (by its page or its opener) while one of its dialogs is
+        // open: gone from the screen now, freed once the dialog returns.
+        event->ignore();
+        hide();
+        KeepAlive::release(this, [this] { close(); });
+        return;
+    }
     m_closed = true;
     QWidget::closeEvent(event);
 }
@@ -89,9 +100,8 @@ TPopupWindow *TPopupWindow::open(QWebEngineProfile *profile, QWebEngineNewWindow
     window->resize(sizeFor(asked));
     if (asked.width() > 0 && asked.height() > 0 && (asked.x() != 0 || asked.y() != 0))
         window->move(asked.topLeft());
-    auto *target = new QWebEnginePage(profile);
-    request.openIn(target);
-    window->m_browser->AdoptPage(std::make_shared<TWVPendingPage>(target));
+    window->m_browser->AdoptPage(
+        std::make_shared<TWVPendingPage>(TWVPage::forNewWindow(profile, request)));
     QPointer<TPopupWindow> guarded(window);
     if (openedHandler())
         openedHandler()(window);

@@ -1,11 +1,15 @@
 #include "engine/TWVBrowser.h"
 
 #include "engine/MakerSiteRedirect.h"
+#include "engine/ScriptDialogPanel.h"
+#include "engine/StoppedPagePanel.h"
 #include "engine/TDownloadsFlyout.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVLoader.h"
+#include "engine/TWVPage.h"
 #include "engine/TWVWindowParent.h"
 #include "engine/WebMessageBridge.h"
+#include "platform/KeepAlive.h"
 #include "platform/StartupTrace.h"
 
 #include <QBuffer>
@@ -213,7 +217,13 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     if (page)
         page->setParent(view);
     else
-        page = new QWebEnginePage(profile, view);
+        page = new TWVPage(profile, view);
+    if (auto *own = qobject_cast<TWVPage *>(page)) {
+        QPointer<TWVWindowParent> dialogHost(host);
+        own->setScriptDialogHandler([dialogHost](TWVScriptDialog &dialog) {
+            ScriptDialogPanel::run(dialogHost, dialog);
+        });
+    }
     view->setPage(page);
     markStartup("its page is made");
     m_host = host;
@@ -228,6 +238,7 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     m_statusBubble->hide();
 
     connect(page, &QWebEnginePage::loadingChanged, this, &TWVBrowser::onLoadingChanged);
+    watchPageProcess(page);
     connect(page, &QWebEnginePage::urlChanged, this, [this, page](const QUrl &url) {
         if (!m_ownLocalPage.isEmpty() && url != m_ownLocalPage) {
             m_ownLocalPage.clear();
@@ -324,6 +335,7 @@ void TWVBrowser::Navigate(const QString &address)
 
 void TWVBrowser::Navigate(const QUrl &url)
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (!m_view) {
         if (QWebEnginePage *waiting = page())
             waiting->setUrl(url);
@@ -345,30 +357,35 @@ void TWVBrowser::NavigateOwnLocalPage(const QUrl &fileUrl)
 
 void TWVBrowser::Stop()
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Stop);
 }
 
 void TWVBrowser::Refresh()
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Reload);
 }
 
 void TWVBrowser::RefreshIgnoreCache()
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 void TWVBrowser::GoBack()
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Back);
 }
 
 void TWVBrowser::GoForward()
 {
+    ScriptDialogPanel::dismissAll(m_host);
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Forward);
 }
@@ -494,6 +511,33 @@ void TWVBrowser::GetFavicon()
         Qt::QueuedConnection);
 }
 
+void TWVBrowser::watchPageProcess(QWebEnginePage *page)
+{
+    // The engine reports the process id as 0 once the process is gone.
+    connect(page, &QWebEnginePage::renderProcessPidChanged, this, [this](qint64 pid) {
+        if (pid > 0)
+            m_pageProcessId = pid;
+    });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                using Reason = StoppedPagePanel::Reason;
+                const Reason reason = status == QWebEnginePage::CrashedTerminationStatus ? Reason::Crashed
+                                      : status == QWebEnginePage::KilledTerminationStatus ? Reason::Killed
+                                      : status == QWebEnginePage::AbnormalTerminationStatus ? Reason::Abnormal
+                                                                                            : Reason::Normal;
+                m_navigating = false;
+                ScriptDialogPanel::dismissAll(m_host);
+                QPointer<QWebEnginePage> guarded(page);
+                StoppedPagePanel::showOver(m_host, reason, exitCode, page->url(), m_pageProcessId,
+                                           [guarded] {
+                                               if (guarded)
+                                                   guarded->triggerAction(QWebEnginePage::Reload);
+                                           });
+                Q_EMIT PageProcessStopped();
+            });
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { StoppedPagePanel::removeFrom(m_host); });
+}
+
 void TWVBrowser::ExecuteScript(const QString &script, qint64 executionId)
 {
     if (!page())
@@ -511,6 +555,8 @@ void TWVBrowser::connectRequestEvents(QWebEnginePage *page)
     connect(page, &QWebEnginePage::windowCloseRequested, this, &TWVBrowser::WindowCloseRequested);
     connect(page, &QWebEnginePage::authenticationRequired, this,
             [this](const QUrl &url, QAuthenticator *authenticator) {
+                // The sign-in prompt runs while the engine waits in this call.
+                KeepAlive::Scope inCall(m_host);
                 TWVAuthRequest args;
                 args.uri = url;
                 args.realm = authenticator->realm();
@@ -551,11 +597,12 @@ void TWVBrowser::onNewWindowRequested(QWebEngineNewWindowRequest &request)
     args.bindToNewPage = [&request, &bound, profile]() -> std::shared_ptr<TWVPendingPage> {
         if (bound || !profile)
             return nullptr;
-        auto *target = new QWebEnginePage(profile);
-        request.openIn(target);
         bound = true;
-        return std::make_shared<TWVPendingPage>(target);
+        return std::make_shared<TWVPendingPage>(TWVPage::forNewWindow(profile, request));
     };
+    // The handlers let other events run while the engine waits in this call:
+    // the tab whose page asks must stay until it returns.
+    KeepAlive::Scope inCall(m_host);
     Q_EMIT NewWindowRequested(args);
     args.bindToNewPage = nullptr;
     if (bound || args.Handled || !profile)

@@ -143,6 +143,8 @@ Q_SIGNALS:
     void AfterCreated();
     void InitializationError(const QString &message);
     void NavigateRequested(const QUrl &url); // the browser asked for this address
+    // The page's process died; the browser's own page now stands over it.
+    void PageProcessStopped();
     void NavigationStarting(const QUrl &url);
     void NavigationCompleted(bool success, const QUrl &url);
     void SourceChanged(const QUrl &url);
@@ -192,6 +194,7 @@ private:
     void wireRequestHandling(QWebEnginePage *page); // once per view
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void registerPage(QWebEnginePage *page);
+    void watchPageProcess(QWebEnginePage *page);
 
     // The view lives inside the host window, which its frame may free at any
     // dispatch point; these follow it instead of dangling.
@@ -205,6 +208,7 @@ private:
     bool m_passwordAutosave = true;
     bool m_offline = false;
     bool m_creationRequested = false;
+    qint64 m_pageProcessId = 0; // the last live process of the page
 
     qint64 m_lastCaptureId = 0;
     std::unique_ptr<QPrinter> m_printer;

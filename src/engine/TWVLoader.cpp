@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "engine/BrowserPagesScheme.h"
+#include "engine/DevToolsWindow.h"
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
@@ -34,6 +35,9 @@ TWVLoader::~TWVLoader()
     // The engine's own pop-ups hold pages of the profiles freed with this object.
     for (TPopupWindow *popup : TPopupWindow::openWindows())
         delete popup;
+    closeDevToolsWindows();
+    releaseBrowsingDataPage(m_profile);
+    releaseBrowsingDataPage(m_privateProfile);
     closeHistory();
     if (GlobalWebView2Loader == this)
         GlobalWebView2Loader = nullptr;

@@ -1,6 +1,7 @@
 #include "frame/TTBasicUserAuthForm.h"
 
 #include "engine/TWVRequests.h"
+#include "platform/KeepAlive.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,7 +73,7 @@ TTBasicUserAuthForm::~TTBasicUserAuthForm()
 std::function<void(TTBasicUserAuthForm *)> &TTBasicUserAuthForm::runner()
 {
     static std::function<void(TTBasicUserAuthForm *)> run = [](TTBasicUserAuthForm *form) {
-        form->exec();
+        KeepAlive::exec(form);
     };
     return run;
 }

@@ -15,6 +15,7 @@
 #include "media/TfrmAddMediaLink.h"
 #include "platform/EventLoop.h"
 #include "platform/Prompt.h"
+#include "platform/KeepAlive.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -199,7 +200,7 @@ void TfrmMediaPlayer::btnAddMediaLinkClick()
     if (!self)
         return;
     if (frmAddMediaLink)
-        frmAddMediaLink->exec();
+        KeepAlive::exec(frmAddMediaLink);
     if (self)
         selectFirstEntry();
 }
@@ -334,7 +335,7 @@ void createMediaWindows()
         QPointer<TfrmMediaPlayer> window(frmMediaPlayer);
         if (!window)
             return false;
-        window->exec();
+        KeepAlive::exec(window);
         return window && window->modalResult;
     };
 }

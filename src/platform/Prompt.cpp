@@ -1,12 +1,62 @@
 #include "platform/Prompt.h"
 
+#include "platform/KeepAlive.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 
 namespace {
+
+// Every dialog lives on the heap and runs under a scope on its parent (see
+// KeepAlive): a page may close the tab or pop-up behind it meanwhile, and a
+// dialog on the stack would then be freed twice.
+template<typename Dialog, typename Read>
+auto runOnHeap(Dialog *dialog, Read read) -> decltype(read(dialog, 0))
+{
+    QPointer<Dialog> guard(dialog);
+    const int result = KeepAlive::exec(dialog);
+    if (!guard)
+        return read(nullptr, int(QDialog::Rejected));
+    auto answer = read(dialog, result);
+    delete dialog;
+    return answer;
+}
+
+QFileDialog *fileDialog(QWidget *parent, const QString &caption, const QString &dir,
+                        const QString &filter, QFileDialog::FileMode mode)
+{
+    auto *dialog = new QFileDialog(parent, caption, dir, filter);
+    dialog->setFileMode(mode);
+    return dialog;
+}
+
+QString firstFile(QFileDialog *dialog, int result)
+{
+    if (!dialog || result != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return QString();
+    return dialog->selectedFiles().constFirst();
+}
+
+QString runSaveDialog(QWidget *parent, const QString &caption, const QString &proposedPath,
+                      const QString &filter, OverwritePrompt overwrite, QString *selectedFilter)
+{
+    QFileDialog *dialog = fileDialog(parent, caption, proposedPath, filter, QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    if (overwrite == OverwritePrompt::DontAsk)
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog->selectNameFilter(*selectedFilter);
+    return runOnHeap(dialog, [selectedFilter](QFileDialog *d, int result) {
+        const QString file = firstFile(d, result);
+        if (!file.isEmpty() && selectedFilter)
+            *selectedFilter = d->selectedNameFilter();
+        return file;
+    });
+}
 
 class DialogPrompter final : public Prompter
 {
@@ -28,9 +78,13 @@ public:
             buttons = QMessageBox::Yes | QMessageBox::No;
             break;
         }
-        QMessageBox box(icon, title, text, buttons, parent);
-        box.setTextFormat(Qt::PlainText);
-        const auto b = static_cast<QMessageBox::StandardButton>(box.exec());
+        auto *box = new QMessageBox(icon, title, text, buttons, parent);
+        box->setTextFormat(Qt::PlainText);
+        const auto b = runOnHeap(box, [](QMessageBox *shown, int) {
+            // Dismissed (its tab went away): the answer that changes nothing.
+            return shown && shown->clickedButton() ? shown->standardButton(shown->clickedButton())
+                                                   : QMessageBox::Cancel;
+        });
         switch (b) {
         case QMessageBox::Yes: return PromptAnswer::Yes;
         case QMessageBox::No: return PromptAnswer::No;
@@ -41,39 +95,40 @@ public:
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+        return runOnHeap(fileDialog(parent, caption, dir, filter, QFileDialog::ExistingFile),
+                         firstFile);
     }
     QStringList openFileNames(QWidget *parent, const QString &caption, const QString &dir,
                               const QString &filter) override
     {
-        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+        return runOnHeap(fileDialog(parent, caption, dir, filter, QFileDialog::ExistingFiles),
+                         [](QFileDialog *d, int result) {
+                             return d && result == QDialog::Accepted ? d->selectedFiles()
+                                                                     : QStringList();
+                         });
     }
     QString saveFileName(QWidget *parent, const QString &caption, const QString &proposedPath,
                          const QString &filter, OverwritePrompt overwrite) override
     {
-        const QFileDialog::Options options = overwrite == OverwritePrompt::DontAsk
-                                                 ? QFileDialog::DontConfirmOverwrite
-                                                 : QFileDialog::Options();
-        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, nullptr, options);
+        return runSaveDialog(parent, caption, proposedPath, filter, overwrite, nullptr);
     }
     QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
     {
-        return QFileDialog::getExistingDirectory(parent, caption, dir);
+        QFileDialog *dialog = fileDialog(parent, caption, dir, QString(), QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+        return runOnHeap(dialog, firstFile);
     }
     QString saveFileNameAndFilter(QWidget *parent, const QString &caption,
                                   const QString &proposedPath, const QString &filter,
                                   OverwritePrompt overwrite, QString *selectedFilter) override
     {
-        const QFileDialog::Options options = overwrite == OverwritePrompt::DontAsk
-                                                 ? QFileDialog::DontConfirmOverwrite
-                                                 : QFileDialog::Options();
-        return QFileDialog::getSaveFileName(parent, caption, proposedPath, filter, selectedFilter,
-                                            options);
+        return runSaveDialog(parent, caption, proposedPath, filter, overwrite, selectedFilter);
     }
     bool printerSetup(QWidget *parent, QPrinter *printer) override
     {
-        QPrintDialog dialog(printer, parent);
-        return dialog.exec() == QDialog::Accepted;
+        return runOnHeap(new QPrintDialog(printer, parent), [](QPrintDialog *d, int result) {
+            return d && result == QDialog::Accepted;
+        });
     }
     int choice(QWidget *parent, MessageKind kind, const QString &title, const QString &text,
                const QStringList &buttons, int defaultButton) override
@@ -82,19 +137,20 @@ public:
                                        : kind == MessageKind::Error ? QMessageBox::Critical
                                        : kind == MessageKind::Question ? QMessageBox::Question
                                                                        : QMessageBox::NoIcon;
-        QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
-        box.setTextFormat(Qt::PlainText);
+        auto *box = new QMessageBox(icon, title, text, QMessageBox::NoButton, parent);
+        box->setTextFormat(Qt::PlainText);
         QList<QAbstractButton *> made;
         for (int i = 0; i < buttons.size(); ++i)
-            made << box.addButton(buttons[i], i == defaultButton ? QMessageBox::RejectRole
-                                                                 : QMessageBox::AcceptRole);
+            made << box->addButton(buttons[i], i == defaultButton ? QMessageBox::RejectRole
+                                                                  : QMessageBox::AcceptRole);
         if (defaultButton >= 0 && defaultButton < made.size()) {
-            box.setDefaultButton(qobject_cast<QPushButton *>(made[defaultButton]));
-            box.setEscapeButton(made[defaultButton]);
+            box->setDefaultButton(qobject_cast<QPushButton *>(made[defaultButton]));
+            box->setEscapeButton(made[defaultButton]);
         }
-        box.exec();
-        const int chosen = int(made.indexOf(box.clickedButton()));
-        return chosen >= 0 ? chosen : defaultButton;
+        return runOnHeap(box, [made, defaultButton](QMessageBox *shown, int) {
+            const int chosen = shown ? int(made.indexOf(shown->clickedButton())) : -1;
+            return chosen >= 0 ? chosen : defaultButton;
+        });
     }
 };
 

@@ -8,6 +8,7 @@
 #include "engine/TWVDownloads.h"
 #include "engine/TWVLoader.h"
 #include "support/BrowserFixture.h"
+#include "support/HostilePages.h"
 #include "support/TestApp.h"
 
 #include <QMutex>
@@ -136,14 +137,12 @@ private Q_SLOTS:
         fx->server.route("/slow.html", slow);
         fx->server.route("/popup.html", HttpResponse::page("Pop-up"));
         // Pages that keep loading (a slow frame) and meanwhile open an engine
-        // pop-up (a blank window with features), open a tab, or start a
-        // download. TARVOLO_CHURN_WRITE_POPUPS=1 also writes into the blank
-        // pop-up, which crashes Qt 6.4's engine as soon as the pop-up shows
-        // (see the README).
+        // pop-up (a blank window with features, written into), open a tab,
+        // or start a download; and the hostile pages.
+        addHostilePages(fx->server);
         const QByteArray head = "<title>Churn</title><iframe src=\"/slow.html\"></iframe><script>";
-        QByteArray popup = "var p = window.open('', 'p' + Math.random(), 'width=320,height=240');";
-        if (qEnvironmentVariableIsSet("TARVOLO_CHURN_WRITE_POPUPS"))
-            popup += "if (p) p.document.write('<title>Pop-up</title>pop-up');";
+        const QByteArray popup = "var p = window.open('', 'p' + Math.random(), 'width=320,height=240');"
+                                 "if (p) p.document.write('<title>Pop-up</title>pop-up');";
         fx->server.route("/churn-popup.html", HttpResponse::html(head + popup + "</script>"));
         fx->server.route("/churn-tab.html",
                          HttpResponse::html(head + "window.open('/popup.html');</script>"));
@@ -183,7 +182,11 @@ private Q_SLOTS:
         QRandomGenerator random(startValue);
         const QStringList pages = {fx->server.url("/churn-popup.html").toString(),
                                    fx->server.url("/churn-tab.html").toString(),
-                                   fx->server.url("/churn-download.html").toString()};
+                                   fx->server.url("/churn-download.html").toString(),
+                                   fx->server.url("/hostile/blank-popup-write.html").toString(),
+                                   fx->server.url("/hostile/popup-burst.html").toString(),
+                                   fx->server.url("/hostile/open-self-closing.html").toString(),
+                                   fx->server.url("/hostile/huge-title.html").toString()};
 
         LiveObjects live;
         {

@@ -58,14 +58,8 @@ private Q_SLOTS:
         QVERIFY(!flags.contains("--disable-background-networking"));
         QVERIFY(flags.contains("--blink-settings=preferredColorScheme=1"));
         QVERIFY(flags.contains("--process-per-site"));
-        QVERIFY(flags.contains(QStringLiteral("--renderer-process-limit=%1")
-                                   .arg(rendererProcessLimit(QThread::idealThreadCount()))));
-    }
-
-    void pageProcessesAreLimitedByTheProcessorCores()
-    {
-        for (const auto &[cores, limit] : {std::pair{0, 4}, {1, 4}, {2, 4}, {3, 6}, {8, 16}})
-            QCOMPARE(rendererProcessLimit(cores), limit);
+        // A cap on page processes would put sites together again.
+        QVERIFY(!flags.contains("--renderer-process-limit"));
     }
 
     void theGraphicsProcessorCompositesOnlyWhenAllowedAndPresent()

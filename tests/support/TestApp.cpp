@@ -10,12 +10,14 @@
 
 QStringList testEngineSwitches()
 {
-    return {QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
+    return QStringList{QStringLiteral("--disable-gpu"), QStringLiteral("--disable-background-networking"),
             QStringLiteral("--no-first-run"), QStringLiteral("--no-default-browser-check"),
             QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
             // Containers often mount a tiny /dev/shm; the renderer then dies
             // on large pages with no message at all.
-            QStringLiteral("--disable-dev-shm-usage")};
+            QStringLiteral("--disable-dev-shm-usage")}
+           // Pages share processes as in the browser itself.
+           + processModelSwitches();
 }
 
 void prepareTestProcess()

@@ -1,0 +1,79 @@
+#include "engine/TWVPage.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPointer>
+#include <QWebEngineNewWindowRequest>
+
+namespace {
+
+// A window a page opens by script and writes into without ever navigating it
+// gets no web preferences in the engine of Qt 6.4: they are made when a view
+// is created for a navigation, and the page already made its own view. The
+// first paint of what was written then reads them through a null pointer in
+// the browser process. Printing to PDF is the one public call that makes
+// them; the PDF of the still empty page is dropped.
+void makeWebPreferences(QWebEnginePage *page)
+{
+    page->printToPdf([](const QByteArray &) {},
+                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+} // namespace
+
+TWVPage::TWVPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent)
+{
+    // Stopped dialogs and the count of dialogs in a row belong to one document.
+    connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        m_dialogsOfDocument = 0;
+        m_dialogsStopped = false;
+    });
+}
+
+TWVPage *TWVPage::forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRequest &request)
+{
+    auto *page = new TWVPage(profile);
+    request.openIn(page);
+    // Only a window opened blank can be written into before it navigates
+    // (the engine may report it as "about:blank#blocked").
+    const QUrl asked = request.requestedUrl();
+    if (asked.isEmpty() || asked.matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
+        makeWebPreferences(page);
+    return page;
+}
+
+bool TWVPage::ask(TWVScriptDialog &dialog)
+{
+    if (m_dialogsStopped || !m_dialogs)
+        return false;
+    dialog.offerToStop = ++m_dialogsOfDocument >= 2;
+    QPointer<TWVPage> self(this);
+    m_dialogs(dialog);
+    if (self && dialog.offerToStop && dialog.stopMore)
+        m_dialogsStopped = true;
+    return dialog.accepted;
+}
+
+void TWVPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    TWVScriptDialog dialog{TWVScriptDialog::Alert, securityOrigin, msg};
+    ask(dialog);
+}
+
+bool TWVPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    TWVScriptDialog dialog{TWVScriptDialog::Confirm, securityOrigin, msg};
+    return ask(dialog);
+}
+
+bool TWVPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                               const QString &defaultValue, QString *result)
+{
+    TWVScriptDialog dialog{TWVScriptDialog::Prompt, securityOrigin, msg, defaultValue};
+    if (!ask(dialog))
+        return false;
+    if (result)
+        *result = dialog.text;
+    return true;
+}

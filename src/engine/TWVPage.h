@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QUrl>
+#include <QWebEnginePage>
+#include <functional>
+
+class QWebEngineNewWindowRequest;
+
+// A dialog a page asks for with alert, confirm or prompt (the engine's
+// question before leaving a page arrives as a confirm).
+struct TWVScriptDialog
+{
+    enum Kind { Alert, Confirm, Prompt };
+    Kind kind = Alert;
+    QUrl origin;
+    QString message;
+    QString text;          // a prompt's field: its default in, the answer out
+    bool accepted = false; // OK rather than Cancel
+    // From the second dialog of a page in a row: the user may stop the page
+    // from opening more.
+    bool offerToStop = false;
+    bool stopMore = false;
+};
+
+// The browser's engine page. The page's own dialogs go to a handler that
+// shows them inside the tab; without one they are dismissed (the engine's
+// default is a box modal to the whole browser, which a page that loops on
+// alert would never let go).
+class TWVPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    using ScriptDialogHandler = std::function<void(TWVScriptDialog &)>;
+
+    explicit TWVPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    // A page made for a page's request for a new window, bound to it.
+    static TWVPage *forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRequest &request);
+
+    void setScriptDialogHandler(ScriptDialogHandler handler) { m_dialogs = std::move(handler); }
+    // Whether the user stopped this document's dialogs.
+    bool dialogsStopped() const { return m_dialogsStopped; }
+
+protected:
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+
+private:
+    bool ask(TWVScriptDialog &dialog);
+
+    ScriptDialogHandler m_dialogs;
+    int m_dialogsOfDocument = 0;
+    bool m_dialogsStopped = false;
+};

@@ -1,0 +1,436 @@
+// Pages that try to bring the browser down or trap the user: pop-ups written
+// into, opened and closed in bursts, windows closed while their dialogs are
+// up, endless dialogs, huge titles, page processes that die, and the exit
+// after developer tools and clearing. After each, the browser must still
+// open a tab and load a page.
+#include "app/TBrowserTab.h"
+#include "app/TfrmParent.h"
+#include "engine/BrowsingData.h"
+#include "engine/ScriptDialogPanel.h"
+#include "engine/StoppedPagePanel.h"
+#include "engine/TPopupWindow.h"
+#include "engine/TWVBrowser.h"
+#include "engine/TWVPage.h"
+#include "engine/TWVWindowParent.h"
+#include "frame/CertificateExceptions.h"
+#include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
+#include "platform/EventLoop.h"
+#include "platform/Prompt.h"
+#include "support/BrowserFixture.h"
+#include "support/HostilePages.h"
+#include "support/TestApp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <csignal>
+#include <sys/types.h>
+
+namespace {
+
+QStringList capturedWarnings;
+
+void captureWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        capturedWarnings << message;
+}
+
+QWidget *hostOf(TBrowserTab *tab)
+{
+    return tab->FBrowserFrame->WVWindowParent1;
+}
+
+ScriptDialogPanel *visibleDialog(QWidget *host)
+{
+    if (!host)
+        return nullptr;
+    // Shown, even in a tab that is not the current one.
+    for (ScriptDialogPanel *panel : host->findChildren<ScriptDialogPanel *>())
+        if (!panel->isHidden())
+            return panel;
+    return nullptr;
+}
+
+QMessageBox *visibleMessageBox()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+} // namespace
+
+class TestHostilePages : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<BrowserFixture> fx;
+
+    QUrl url(const QString &path) const { return fx->server.url(path); }
+    // The same server under another site's name: its pages get a page
+    // process of their own.
+    QUrl otherSite(const QString &path) const
+    {
+        QUrl address = url(path);
+        address.setHost(QStringLiteral("localhost"));
+        return address;
+    }
+    TfrmParent *w() const { return fx->window(); }
+
+    // Opens a tab at `address` in the window and waits for it to load.
+    TBrowserTab *openTab(const QUrl &address)
+    {
+        const int before = w()->tabCount();
+        w()->newTab(address.toString());
+        if (!fx->waitForTabs(before + 1))
+            return nullptr;
+        TBrowserTab *tab = w()->tabAt(w()->tabCount() - 1);
+        return fx->waitForLoaded(tab, address) ? tab : nullptr;
+    }
+
+    int indexOf(TBrowserTab *tab) const
+    {
+        for (int i = 0; i < w()->tabCount(); ++i)
+            if (w()->tabAt(i) == tab)
+                return i;
+        return -1;
+    }
+
+    // The browser still opens a tab and loads a page in it. The page is of
+    // another site than the hostile ones: pages of one site share a process,
+    // and a page's dialog holds all of that process's pages.
+    bool browserResponds()
+    {
+        TBrowserTab *tab = openTab(otherSite("/hostile/plain.html?responds"));
+        if (!tab)
+            return false;
+        w()->closeTab(indexOf(tab));
+        return true;
+    }
+
+    void closeEverythingButTheFirstTab()
+    {
+        for (TPopupWindow *popup : TPopupWindow::openWindows())
+            popup->close();
+        while (w()->tabCount() > 1)
+            w()->closeTab(w()->tabCount() - 1);
+        QTest::qWait(50);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        fx = std::make_unique<BrowserFixture>();
+        QVERIFY(fx->startEngine());
+        addHostilePages(fx->server);
+        QVERIFY(fx->openWindowOn(url("/hostile/plain.html")));
+    }
+    void cleanup()
+    {
+        ScriptDialogPanel::setShownObserverForTesting({});
+        if (!fx)
+            return;
+        setPrompter(&fx->prompts);
+        if (w())
+            closeEverythingButTheFirstTab();
+    }
+    void cleanupTestCase() { fx.reset(); }
+
+    void everyHostilePageLeavesTheBrowserWorking_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("twenty pop-ups opened and closed") << "/hostile/popup-burst.html";
+        QTest::newRow("windows closing themselves") << "/hostile/open-self-closing.html";
+        QTest::newRow("1 MB title, 20,000 pushState") << "/hostile/huge-title.html";
+        QTest::newRow("question before leaving") << "/hostile/beforeunload.html";
+    }
+    void everyHostilePageLeavesTheBrowserWorking()
+    {
+        QFETCH(QString, path);
+        // A page's dialog that nothing else ends is dismissed after a while,
+        // and the test fails instead of waiting for ever.
+        bool leftOpen = false;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *panel) {
+            QTimer::singleShot(8000, panel, [&leftOpen, panel] {
+                leftOpen = true;
+                panel->dismiss();
+            });
+        });
+        w()->newTab(url(path).toString());
+        QVERIFY(fx->waitForTabs(2));
+        TBrowserTab *tab = w()->tabAt(1);
+        QVERIFY(waitUntil([tab] {
+            return tab->FBrowser->page() && tab->FBrowser->page()->title() == "done";
+        }));
+        QTest::qWait(300); // whatever it set off has run
+        QVERIFY(!leftOpen);
+        QVERIFY(browserResponds());
+        w()->closeTab(indexOf(tab));
+        QVERIFY(browserResponds());
+    }
+
+    void blankPopupsWrittenIntoShowWhatWasWritten()
+    {
+        w()->newTab(url("/hostile/blank-popup-write.html").toString());
+        QVERIFY(fx->waitForTabs(2));
+        TBrowserTab *tab = w()->tabAt(1);
+        QSet<QString> written;
+        QVERIFY(waitUntil([&] {
+            for (TPopupWindow *popup : TPopupWindow::openWindows())
+                if (popup->page() && popup->page()->title().startsWith("written "))
+                    written.insert(popup->page()->title());
+            return tab->FBrowser->page()->title() == "done";
+        }, 30000));
+        QCOMPARE(written.size(), 10);
+        QVERIFY(browserResponds());
+    }
+
+    void aTabClosedWhileItsRealDialogIsOpenGoesOnceTheDialogReturns()
+    {
+        setPrompter(nullptr); // the real message box
+        TBrowserTab *tab = openTab(url("/hostile/plain.html?dialog"));
+        QVERIFY(tab);
+        QPointer<TBrowserTab> guarded(tab);
+        bool closedDuringDialog = false;
+        QTimer::singleShot(300, this, [&] {
+            QVERIFY(visibleMessageBox());
+            w()->closeTab(indexOf(guarded));
+            closedDuringDialog = true;
+        });
+        const PromptAnswer answer = prompter().message(tab->FBrowserFrame, MessageKind::Question,
+                                                       "Tarvolo", "Still there?");
+        QVERIFY(closedDuringDialog);
+        QCOMPARE(answer, PromptAnswer::Cancel); // dismissed, not answered
+        QVERIFY(guarded);                       // the caller still runs on it
+        QCOMPARE(indexOf(guarded), -1);
+        QVERIFY(waitUntil([&] { return guarded.isNull(); }));
+        QVERIFY(browserResponds());
+    }
+
+    void openerClosesWhatItOpenedWhileACertificateQuestionIsUp_data()
+    {
+        QTest::addColumn<bool>("asPopup");
+        QTest::newRow("tab") << false;
+        QTest::newRow("pop-up") << true;
+    }
+    void openerClosesWhatItOpenedWhileACertificateQuestionIsUp()
+    {
+        QFETCH(bool, asPopup);
+        TestHttpServer tls(TestHttpServer::Transport::Tls);
+        if (!tls.isListening())
+            QSKIP("no TLS server (openssl missing)");
+        tls.route("/secure.html", HttpResponse::page("Secure"));
+        CertificateExceptions::ofThisRun().clear();
+        setPrompter(nullptr);
+        TBrowserTab *opener = openTab(url("/hostile/plain.html?opener"));
+        QVERIFY(opener);
+        const QString target = tls.url("/secure.html").toString()
+                               + (asPopup ? QStringLiteral("?tarvolocalc.html") : QString());
+        // The question runs a loop of its own: the opener's close is sent from
+        // inside it, by a timer, as the page's own timer would.
+        bool asked = false;
+        QPointer<QMessageBox> box;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (asked || !(box = visibleMessageBox()))
+                return;
+            asked = true;
+            opener->FBrowser->page()->runJavaScript("window.__w.close()");
+        });
+        watch.start(50);
+        const int tabsBefore = w()->tabCount();
+        opener->FBrowser->page()->runJavaScript(
+            QStringLiteral("window.__w = window.open('%1')").arg(target));
+        QVERIFY(waitUntil([&] { return asked && box.isNull(); }));
+        watch.stop();
+        if (asPopup)
+            QVERIFY(waitUntil([] { return TPopupWindow::openWindows().isEmpty(); }));
+        else
+            QVERIFY(waitUntil([&] { return w()->tabCount() == tabsBefore; }));
+        QCOMPARE(tls.requestCount("/secure.html"), 0);
+        QVERIFY(browserResponds());
+    }
+
+    // A page's dialog runs a loop of its own: the test answers it from inside
+    // that loop, through the observer, as a user would.
+    void pageDialogsBelongToTheirTab()
+    {
+        TBrowserTab *looping = openTab(url("/hostile/plain.html?before-loop"));
+        QVERIFY(looping);
+        int shown = 0;
+        bool firstOffersStop = true, secondOffersStop = false, windowWorkedMeanwhile = false;
+        const int tabsBefore = w()->tabCount();
+        const QUrl elsewhere = otherSite("/hostile/plain.html?meanwhile");
+        QString secondMessage;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *panel) {
+            ++shown;
+            auto *stop = panel->findChild<QCheckBox *>("scriptDialogStop");
+            if (shown == 1) {
+                // The window works while the dialog is up: another tab opens
+                // (the engine itself waits for the answer, so its page loads
+                // once the dialog is gone).
+                firstOffersStop = stop != nullptr;
+                w()->newTab(elsewhere.toString());
+                windowWorkedMeanwhile = waitUntil([&] { return w()->tabCount() == tabsBefore + 1; }, 5000);
+                w()->activateTab(indexOf(looping));
+                windowWorkedMeanwhile = windowWorkedMeanwhile && w()->activeTab() == looping;
+                panel->accept();
+            } else if (shown == 2) {
+                secondOffersStop = stop != nullptr;
+                secondMessage = panel->findChild<QLabel *>("scriptDialogMessage")->text();
+                if (stop)
+                    stop->setChecked(true);
+                panel->accept();
+            } else {
+                panel->dismiss();
+            }
+        });
+        looping->FBrowser->Navigate(url("/hostile/alert-loop.html"));
+        QVERIFY(waitUntil([&] { return shown >= 2; }));
+        QTest::qWait(500);
+        QVERIFY(windowWorkedMeanwhile);
+        QVERIFY(fx->waitForLoaded(w()->tabAt(tabsBefore), elsewhere));
+        QVERIFY(!firstOffersStop);
+        QVERIFY(secondOffersStop);
+        QCOMPARE(secondMessage, QString("again 1"));
+        QCOMPARE(shown, 2); // stopped: no third dialog
+        auto *page = qobject_cast<TWVPage *>(looping->FBrowser->page());
+        QVERIFY(page && page->dialogsStopped());
+
+        // Navigating away dismisses a dialog that is up.
+        TBrowserTab *trapping = openTab(url("/hostile/plain.html?before-alert"));
+        QVERIFY(trapping);
+        bool dismissedByNavigation = false;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) {
+            trapping->FBrowserFrame->edtAddress->setText(url("/hostile/plain.html").toString());
+            trapping->FBrowserFrame->go();
+            dismissedByNavigation = !visibleDialog(hostOf(trapping));
+        });
+        trapping->FBrowser->Navigate(url("/hostile/alert-on-load.html"));
+        QVERIFY(fx->waitForLoaded(trapping, url("/hostile/plain.html")));
+        QVERIFY(dismissedByNavigation);
+    }
+
+    void aTabTrappedInAnAlertLoopCanBeClosed()
+    {
+        TBrowserTab *tab = openTab(url("/hostile/plain.html?trap"));
+        QVERIFY(tab);
+        QPointer<TBrowserTab> guarded(tab);
+        int tabsBefore = 0, tabsAfter = 0;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) {
+            if (!guarded || indexOf(guarded) < 0)
+                return; // closing already: this one is dismissed with it
+            tabsBefore = w()->tabCount();
+            w()->closeTab(indexOf(guarded));
+            tabsAfter = w()->tabCount();
+        });
+        tab->FBrowser->Navigate(url("/hostile/alert-loop.html"));
+        QVERIFY(waitUntil([&] { return guarded.isNull(); }));
+        QCOMPARE(tabsAfter, tabsBefore - 1);
+        QVERIFY(browserResponds());
+    }
+
+    void openerClosedAtEveryPointOfItsNewWindowRequest()
+    {
+        // The request's handlers let pending events run while the engine
+        // waits for them; a close of the asking tab that runs at such a point
+        // waits until the request has returned.
+        bool untouched = false;
+        int n = 1;
+        for (; n <= 40 && !untouched; ++n) {
+            TBrowserTab *opener = openTab(url("/hostile/plain.html?opener"));
+            QVERIFY(opener);
+            QPointer<TBrowserTab> guarded(opener);
+            bool asked = false;
+            bool closed = false;
+            int seen = 0;
+            connect(opener->FBrowser, &TWVBrowser::NewWindowRequested, this,
+                    [&](TWVNewWindowRequest &) { asked = true; }, Qt::DirectConnection);
+            setDispatchObserverForTesting([&] {
+                if (!asked || closed || !guarded || ++seen < n)
+                    return;
+                closed = true;
+                w()->closeTab(indexOf(guarded));
+            });
+            const int before = w()->tabCount();
+            evaluateScript(opener, "window.open('/hostile/plain.html?opened'); 1");
+            QVERIFY(waitUntil([&] { return asked; }));
+            QTest::qWait(300);
+            setDispatchObserverForTesting({});
+            untouched = !closed;
+            if (closed)
+                QVERIFY2(waitUntil([&] { return guarded.isNull(); }),
+                         qPrintable(QString("closed at dispatch point %1").arg(n)));
+            QVERIFY(w()->tabCount() >= before - 1);
+            QVERIFY(browserResponds());
+            closeEverythingButTheFirstTab();
+        }
+        QVERIFY2(untouched, "more dispatch points than the test allows for");
+        QVERIFY(n > 2);
+    }
+
+    void sitesGetProcessesOfTheirOwnAndADeadProcessShowsTheStoppedPage()
+    {
+        const QUrl other = otherSite("/hostile/plain.html?other-site");
+        TBrowserTab *first = openTab(url("/hostile/plain.html?one"));
+        TBrowserTab *second = openTab(url("/hostile/plain.html?two"));
+        TBrowserTab *foreign = openTab(other);
+        QVERIFY(first && second && foreign);
+        const qint64 pid = first->FBrowser->page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        QVERIFY(foreign->FBrowser->page()->renderProcessPid() != pid); // another site never shares
+        // Tabs of one site may share the process; all that do stop with it.
+        const bool shared = second->FBrowser->page()->renderProcessPid() == pid;
+
+        const QString shownAddress = first->FEditAddress->text();
+        ::kill(pid_t(pid), SIGKILL);
+        auto stoppedIn = [](TBrowserTab *tab) {
+            auto *panel = hostOf(tab)->findChild<StoppedPagePanel *>();
+            return panel && !panel->isHidden() ? panel : nullptr;
+        };
+        QVERIFY(waitUntil([&] { return stoppedIn(first) && (!shared || stoppedIn(second)); }));
+        QTest::qWait(200); // every tab of the process has heard of it
+        QCOMPARE(stoppedIn(second) != nullptr, shared);
+        QVERIFY(!stoppedIn(foreign));
+        QCOMPARE(stoppedIn(first)->findChild<QLabel *>("stoppedCount")->text(),
+                 StoppedPagePanel::tabsText(shared ? 2 : 1));
+        QCOMPARE(stoppedIn(first)->findChild<QLabel *>("stoppedAddress")->text(),
+                 url("/hostile/plain.html?one").toString());
+        QCOMPARE(first->FEditAddress->text(), shownAddress);
+
+        stoppedIn(first)->findChild<QPushButton *>("stoppedReload")->click();
+        QVERIFY(waitUntil([&] { return !stoppedIn(first); }));
+        QVERIFY(fx->waitForLoaded(first, url("/hostile/plain.html?one")));
+        QVERIFY(first->FBrowser->page()->renderProcessPid() > 0);
+        QCOMPARE(stoppedIn(second) != nullptr, shared); // until it is reloaded too
+        QVERIFY(browserResponds());
+    }
+
+    void exitAfterDeveloperToolsAndClearingIsClean()
+    {
+        TBrowserTab *tab = w()->activeTab();
+        tab->FBrowserFrame->DeveloperTools1Click();
+        bool cleared = false;
+        clearDataForOrigin(tab->FBrowser, originOf(url("/").toString()),
+                           [&](bool) { cleared = true; });
+        QVERIFY(waitUntil([&] { return cleared; }));
+        capturedWarnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureWarnings);
+        fx.reset();
+        qInstallMessageHandler(previous);
+        const QStringList left = capturedWarnings.filter("still not deleted");
+        QVERIFY2(left.isEmpty(), qPrintable(left.join('\n')));
+    }
+};
+
+TARVOLO_TEST_MAIN(TestHostilePages)
+#include "tst_hostilepages.moc"

@@ -285,6 +285,41 @@ private Q_SLOTS:
         QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
     }
 
+    // A tab opened by a page for a download, left alone when its opener
+    // closed: cancelling the save dialog keeps it, as closing the last tab
+    // would end the browser.
+    void cancelledDownloadOfTheLoneTabKeepsTheBrowser()
+    {
+        QPointer<TBrowserTab> opener = openTab();
+        QVERIFY(opener);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        const int quitsBefore = BrowserFixture::quitRequests;
+        // The opener goes while the download's answer is on its way.
+        fx->server.route("/lone.bin", [this, w, opener](const HttpRequest &) {
+            QTimer::singleShot(0, w, [w, opener] {
+                if (opener)
+                    w->closeTab(w->tbcChildrenTabs->indexOf(opener));
+            });
+            return attachment(fileBytes, "lone.bin");
+        });
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        evaluateScript(opener, "var a = document.createElement('a'); a.href = '/lone.bin';"
+                               "a.target = '_blank'; document.body.appendChild(a); a.click(); 1");
+        const bool answered = waitUntil([&] { return !ended.isEmpty(); });
+        QTest::qWait(300); // a tab closed after a cancel goes a moment later
+        fx->server.removeRoute("/lone.bin");
+        QVERIFY(answered);
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        QVERIFY(!opener);
+        QCOMPARE(fx->window(), w);
+        QCOMPARE(w->tabCount(), 1);
+        QVERIFY(!w->appExit);
+        QVERIFY(w->isVisible());
+        QCOMPARE(BrowserFixture::quitRequests, quitsBefore);
+        QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
+    }
+
     // Where the engine's library is not the build whose insides were
     // measured, a download counts as one of no known page: it goes ahead into
     // the download folder without the tab's question.

@@ -590,6 +590,41 @@ private Q_SLOTS:
         QCOMPARE(w->lastActiveTabIndex, 0);
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab select as a click on the strip does: the
+    // index left behind is remembered and the change steps run.
+    void keyboardSwitchingRunsTheChangeSteps()
+    {
+        TfrmParent *w = openWithTabs(3);
+        w->activateTab(0);
+        w->lastActiveTabIndex = 0;
+        w->ShowToolbar1Click(); // hidden tool bars: the change steps hide the next tab's too
+        QVERIFY(w->FHideToolbar);
+        struct Step
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int active;
+            int last;
+        };
+        const Step steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1, 0},
+            {Qt::Key_Tab, Qt::ControlModifier, 2, 1},
+            {Qt::Key_Tab, Qt::ControlModifier, 0, 2}, // round to the first
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, 0},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
+        };
+        for (const Step &step : steps) {
+            w->tmrMouseDown->stop();
+            w->tabAt(step.active)->FToolbar->show();
+            QTest::keyClick(w->activeTab()->FEditAddress, step.key, step.modifiers);
+            QCOMPARE(w->activeIndex(), step.active);
+            QCOMPARE(w->lastActiveTabIndex, step.last);
+            QVERIFY(w->tmrMouseDown->isActive());
+            QVERIFY(w->tabAt(step.active)->FToolbar->isHidden());
+        }
+        w->ShowToolbar1Click();
+    }
+
     void draggingMovesTheActiveTabOnTheDrop()
     {
         TfrmParent *w = openWithTabs(3);

@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/SettingsRecord.h"
+#include "app/SingleInstance.h"
 #include "app/TfrmParent.h"
 #include "blocking/AdBlockLists.h"
 #include "blocking/DefaultLists.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
@@ -30,6 +33,19 @@ QString userDataFolderPath()
 {
     return pathInDataDir(QStringLiteral("Tarvolo Cache"));
 }
+
+namespace {
+
+// The arguments before the application object has taken out the toolkit's own.
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+} // namespace
 
 int runTarvolo(int argc, char *argv[])
 {
@@ -41,6 +57,14 @@ int runTarvolo(int argc, char *argv[])
     if (QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
         exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
     setExecutableDirOverride(exeDir);
+
+    // A copy already running on this data folder takes the address (a file
+    // named relative to this process's folder is made absolute here) and this
+    // start ends before it has read or written anything there.
+    SingleInstance instance(dataDir());
+    if (instance.sendToRunning(startAddressFromArguments(rawArguments(argc, argv))))
+        return 0;
+    markStartup("no other copy on the data folder");
 
     // The engine takes its options as start-up switches, before the application exists.
     TSettingsRecord settings;
@@ -67,6 +91,23 @@ int runTarvolo(int argc, char *argv[])
     installIconTheme();
     setExecutableDirOverride(QString());
 
+    // Listening needs the application's event loop. A copy started in the
+    // same moment may have won the name meanwhile: it gets the address.
+    const QString startAddress = startAddressFromArguments(QCoreApplication::arguments().mid(1));
+    switch (instance.listen()) {
+    case SingleInstance::Claim::Claimed:
+        break;
+    case SingleInstance::Claim::AnotherRunning:
+        if (instance.sendToRunning(startAddress))
+            return 0;
+        [[fallthrough]];
+    case SingleInstance::Claim::Failed:
+        qWarning("Tarvolo cannot listen as %s; later starts on this data folder will open "
+                 "windows of their own.",
+                 qPrintable(instance.serverName()));
+        break;
+    }
+
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();
     loader->UserDataFolder = userDataFolder;
@@ -80,9 +121,22 @@ int runTarvolo(int argc, char *argv[])
     };
     loader->StartWebView2();
 
+    // The window's construction runs events: an address may arrive before it exists.
+    QStringList arrivedEarly;
+    QPointer<TfrmParent> receiver;
+    QObject::connect(&instance, &SingleInstance::addressReceived, &instance,
+                     [&arrivedEarly, &receiver](const QString &address) {
+                         if (receiver)
+                             receiver->openFromAnotherStart(address);
+                         else
+                             arrivedEarly << address;
+                     });
     int result = 0;
     {
         auto window = std::make_unique<TfrmParent>();
+        receiver = window.get();
+        for (const QString &address : std::exchange(arrivedEarly, {}))
+            window->openFromAnotherStart(address);
         markStartup("main window built");
         // Without a window manager "maximised" is only a hint; fill the screen ourselves.
         if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -98,6 +152,7 @@ int runTarvolo(int argc, char *argv[])
             markStartup("tool windows built");
         });
         result = app.exec();
+        instance.stopListening();
         destroyMediaWindows();
         destroySettingsAndClearingWindows();
         destroyExtensionManagerWindow();

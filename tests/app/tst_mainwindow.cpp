@@ -625,6 +625,30 @@ private Q_SLOTS:
         w->ShowToolbar1Click();
     }
 
+    void addressFromAnotherStartOpensInANewTab()
+    {
+        // A window still waiting for its first tab opens the address after it.
+        const QString a = fx->server.url("/a.html").toString();
+        const QString b = fx->server.url("/b.html").toString();
+        TfrmParent *w = fx->openMainWindow({a}, false);
+        w->openFromAnotherStart(b);
+        QTest::qWait(50);
+        QCOMPARE(w->tabCount(), 0);
+        w->show();
+        QVERIFY(fx->waitForTabs(2));
+        QVERIFY(fx->waitForLoaded(w->tabAt(0), QUrl(a)));
+        QVERIFY(fx->waitForLoaded(w->tabAt(1), QUrl(b)));
+        QCOMPARE(w->activeIndex(), 1);
+
+        // An empty address is the home page; a minimised window comes back.
+        w->showMinimized();
+        w->openFromAnotherStart(QString());
+        QVERIFY(fx->waitForTabs(3));
+        QCOMPARE(w->activeIndex(), 2);
+        QVERIFY(fx->waitForLoaded(w->tabAt(2), QUrl(w->getHomePage())));
+        QVERIFY(!w->isMinimized());
+    }
+
     void draggingMovesTheActiveTabOnTheDrop()
     {
         TfrmParent *w = openWithTabs(3);

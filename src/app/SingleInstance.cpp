@@ -18,7 +18,8 @@ namespace {
 // The tag names the message's kind and its version.
 const QByteArray TAG = "TVA1";
 constexpr qsizetype HEADER_SIZE = 8; // tag and a 32-bit length, big-endian
-const char ACCEPTED = 0x06;
+const char TAKEN = 0x06;
+const char REFUSED = 0x15;
 // A start that connects and then sends nothing must not hold a socket for long.
 constexpr int IDLE_CONNECTION_MS = 5000;
 constexpr int NAME_HASH_HEX_DIGITS = 24;
@@ -33,7 +34,7 @@ bool isStartAddress(const QString &address)
         if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator)
             return false;
-    if (address.trimmed() != address || address.startsWith(QLatin1Char('-')))
+    if (address.trimmed().startsWith(QLatin1Char('-')))
         return false;
     return address.contains(QLatin1String("http"), Qt::CaseInsensitive)
            || address.startsWith(QLatin1String("file:///"));
@@ -107,22 +108,24 @@ std::optional<QString> SingleInstance::decodeMessage(const QByteArray &bytes, bo
     return finish(true, address);
 }
 
-bool SingleInstance::sendToRunning(const QString &address, int timeoutMs)
+SingleInstance::Answer SingleInstance::sendToRunning(const QString &address, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
-        return false;
+        return Answer::NoneRunning;
     socket.write(encodeMessage(address));
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+        return Answer::NoneRunning;
     while (socket.bytesAvailable() < 1) {
         if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+            return Answer::NoneRunning;
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == ACCEPTED;
+    if (!socket.getChar(&answer))
+        return Answer::NoneRunning;
+    return answer == TAKEN ? Answer::Taken : Answer::Refused;
 }
 
 bool SingleInstance::someoneAnswers()
@@ -191,15 +194,13 @@ void SingleInstance::readFrom(QLocalSocket *socket)
         decodeMessage(socket->peek(HEADER_SIZE + MAX_ADDRESS_BYTES + 1), &complete);
     if (!complete)
         return;
-    if (!address) {
-        socket->abort();
-        socket->deleteLater();
-        return;
-    }
+    // The start that sent it ends either way: the data folder is taken.
     socket->readAll();
-    socket->write(&ACCEPTED, 1);
+    socket->write(address ? &TAKEN : &REFUSED, 1);
     socket->flush();
     socket->disconnectFromServer();
+    if (!address)
+        return;
     // Opening a tab runs events; the socket's handler must be over by then.
     QMetaObject::invokeMethod(
         this, [this, opened = *address] { Q_EMIT addressReceived(opened); }, Qt::QueuedConnection);

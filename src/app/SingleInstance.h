@@ -23,9 +23,10 @@ public:
     QString serverName() const { return m_serverName; }
 
     // Hands `address` (empty: a new tab at the home page) to the copy running
-    // on this folder and waits until it has taken it. False when no copy
-    // answers. Blocking; works before the application object exists.
-    bool sendToRunning(const QString &address, int timeoutMs = 10000);
+    // on this folder and waits for its answer. Blocking; works before the
+    // application object exists.
+    enum class Answer { NoneRunning, Taken, Refused };
+    Answer sendToRunning(const QString &address, int timeoutMs = 10000);
 
     enum class Claim { Claimed, AnotherRunning, Failed };
     // Becomes the copy for this folder: listens on the folder's name, taking

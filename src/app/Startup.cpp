@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 QString userDataFolderPath()
 {
@@ -43,6 +44,42 @@ QStringList rawArguments(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// The exit status of this start when a browser runs on its data folder.
+std::optional<int> handedOver(SingleInstance &instance, const QStringList &arguments)
+{
+    switch (instance.sendToRunning(startAddressFromArguments(arguments))) {
+    case SingleInstance::Answer::NoneRunning:
+        return std::nullopt;
+    case SingleInstance::Answer::Taken:
+        return 0;
+    case SingleInstance::Answer::Refused:
+        break;
+    }
+    qWarning("Tarvolo already runs on this data folder and does not open this address.");
+    return 1;
+}
+
+// Listening needs the application's event loop. A copy started in the same
+// moment may have won the name meanwhile: it gets the address, and this
+// start's exit status is returned.
+std::optional<int> listenForLaterStarts(SingleInstance &instance)
+{
+    switch (instance.listen()) {
+    case SingleInstance::Claim::Claimed:
+        return std::nullopt;
+    case SingleInstance::Claim::AnotherRunning:
+        if (std::optional<int> status = handedOver(instance, QCoreApplication::arguments().mid(1)))
+            return status;
+        break;
+    case SingleInstance::Claim::Failed:
+        break;
+    }
+    qWarning("Tarvolo cannot listen as %s; later starts on this data folder will open "
+             "windows of their own.",
+             qPrintable(instance.serverName()));
+    return std::nullopt;
 }
 
 } // namespace
@@ -62,8 +99,8 @@ int runTarvolo(int argc, char *argv[])
     // named relative to this process's folder is made absolute here) and this
     // start ends before it has read or written anything there.
     SingleInstance instance(dataDir());
-    if (instance.sendToRunning(startAddressFromArguments(rawArguments(argc, argv))))
-        return 0;
+    if (std::optional<int> status = handedOver(instance, rawArguments(argc, argv)))
+        return *status;
     markStartup("no other copy on the data folder");
 
     // The engine takes its options as start-up switches, before the application exists.
@@ -91,22 +128,8 @@ int runTarvolo(int argc, char *argv[])
     installIconTheme();
     setExecutableDirOverride(QString());
 
-    // Listening needs the application's event loop. A copy started in the
-    // same moment may have won the name meanwhile: it gets the address.
-    const QString startAddress = startAddressFromArguments(QCoreApplication::arguments().mid(1));
-    switch (instance.listen()) {
-    case SingleInstance::Claim::Claimed:
-        break;
-    case SingleInstance::Claim::AnotherRunning:
-        if (instance.sendToRunning(startAddress))
-            return 0;
-        [[fallthrough]];
-    case SingleInstance::Claim::Failed:
-        qWarning("Tarvolo cannot listen as %s; later starts on this data folder will open "
-                 "windows of their own.",
-                 qPrintable(instance.serverName()));
-        break;
-    }
+    if (std::optional<int> status = listenForLaterStarts(instance))
+        return *status;
 
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();

@@ -1,6 +1,7 @@
 // One browser per data folder: the name the copies meet under, the message
 // a later start hands over, a name left behind by a crash, and the browser
 // itself started as the second copy.
+#include "app/SessionRecord.h"
 #include "app/SingleInstance.h"
 #include "support/TestHttpServer.h"
 
@@ -26,16 +27,15 @@ namespace {
 
 // Sends from a thread of its own, as another process would, while this
 // thread's event loop serves the receiving side.
-bool sendFromAnotherThread(const QString &folder, const QString &address)
+SingleInstance::Answer sendFromAnotherThread(const QString &folder, const QString &address)
 {
-    bool sent = false;
+    auto sent = SingleInstance::Answer::NoneRunning;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         SingleInstance sender(folder);
         sent = sender.sendToRunning(address, 5000);
     }));
     thread->start();
-    if (!QTest::qWaitFor([&] { return thread->isFinished(); }, 10000))
-        return false;
+    QTest::qWaitFor([&] { return thread->isFinished(); }, 10000);
     thread->wait();
     return sent;
 }
@@ -57,10 +57,10 @@ bool leaveStaleSocket(const QString &serverName)
     return bound && QFile::exists(QString::fromLocal8Bit(path));
 }
 
-// Writes raw bytes to the server and reports whether it answered "taken".
-bool sendRaw(const QString &serverName, const QByteArray &bytes)
+// Writes raw bytes to the server and returns its answer.
+QByteArray sendRaw(const QString &serverName, const QByteArray &bytes)
 {
-    bool accepted = false;
+    QByteArray answer;
     std::unique_ptr<QThread> thread(QThread::create([&] {
         QLocalSocket socket;
         socket.connectToServer(serverName);
@@ -69,12 +69,49 @@ bool sendRaw(const QString &serverName, const QByteArray &bytes)
         socket.write(bytes);
         socket.waitForBytesWritten(3000);
         if (socket.waitForReadyRead(3000))
-            accepted = socket.read(1) == QByteArray(1, 0x06);
+            answer = socket.readAll();
     }));
     thread->start();
     QTest::qWaitFor([&] { return thread->isFinished(); }, 15000);
     thread->wait();
-    return accepted;
+    return answer;
+}
+
+// A copy of the browser whose data folder is its own folder, as for a
+// browser run from its build; the folder goes with it.
+struct BrowserCopy
+{
+    BrowserCopy()
+        : dir(QFileInfo(QString::fromUtf8(TARVOLO_EXECUTABLE)).absolutePath()
+              + QStringLiteral("/browser-copy-XXXXXX"))
+    {
+        if (dir.isValid()
+            && ::link(TARVOLO_EXECUTABLE, QFile::encodeName(executable()).constData()) != 0)
+            QFile::copy(QString::fromUtf8(TARVOLO_EXECUTABLE), executable());
+    }
+    bool isValid() const { return dir.isValid() && QFile::exists(executable()); }
+    QString executable() const { return dir.filePath(QStringLiteral("tarvolo")); }
+
+    // Started offscreen, in `workingFolder` when one is given.
+    void start(QProcess &process, const QStringList &arguments,
+               const QString &workingFolder = QString()) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        process.setProcessEnvironment(env);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(executable(), arguments);
+    }
+
+    QTemporaryDir dir;
+};
+
+bool endsWithin(QProcess &process, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
 }
 
 } // namespace
@@ -123,6 +160,8 @@ private Q_SLOTS:
         QTest::newRow("home page") << SingleInstance::encodeMessage("") << true << "";
         QTest::newRow("file") << SingleInstance::encodeMessage("file:///tmp/a b.html") << true
                               << "file:///tmp/a b.html";
+        QTest::newRow("file ending in a blank") << SingleInstance::encodeMessage("file:///tmp/a ")
+                                                << true << "file:///tmp/a ";
         QTest::newRow("header cut") << QByteArray("TVA1\0\0", 6) << false << QString();
         QTest::newRow("payload cut") << SingleInstance::encodeMessage("http://a.test/").chopped(3)
                                      << false << QString();
@@ -166,18 +205,21 @@ private Q_SLOTS:
         QCOMPARE(second.listen(), SingleInstance::Claim::AnotherRunning);
         QVERIFY(first.isListening());
         const QString address = "http://127.0.0.1:8080/päge?q=1#frag";
-        QVERIFY(sendFromAnotherThread(folder, address));
+        QCOMPARE(sendFromAnotherThread(folder, address), SingleInstance::Answer::Taken);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
         QCOMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toString(), address);
-        QVERIFY(sendFromAnotherThread(folder, QString()));
+        QCOMPARE(sendFromAnotherThread(folder, QString()), SingleInstance::Answer::Taken);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
         QCOMPARE(received.last().first().toString(), QString());
 
-        // Foreign bytes are refused without an answer; the next start still gets through.
-        QVERIFY(!sendRaw(first.serverName(), QByteArray("TVA1\0\0\0\x05-oops", 13)));
-        QVERIFY(!sendRaw(first.serverName(), QByteArray(64, 'x')));
-        QVERIFY(sendFromAnotherThread(folder, "http://a.test/"));
+        // Foreign bytes and option-like text are refused and open nothing;
+        // the next start still gets through.
+        const QByteArray refused(1, 0x15);
+        QCOMPARE(sendRaw(first.serverName(), QByteArray("TVA1\0\0\0\x05-oops", 13)), refused);
+        QCOMPARE(sendRaw(first.serverName(), QByteArray(64, 'x')), refused);
+        QCOMPARE(sendFromAnotherThread(folder, "--http-proxy"), SingleInstance::Answer::Refused);
+        QCOMPARE(sendFromAnotherThread(folder, "http://a.test/"), SingleInstance::Answer::Taken);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 5000);
         QCOMPARE(received.size(), 3);
 
@@ -185,7 +227,7 @@ private Q_SLOTS:
         const QString elsewhere = base.filePath("elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
         SingleInstance third(elsewhere);
-        QVERIFY(!third.sendToRunning("http://a.test/", 2000));
+        QCOMPARE(third.sendToRunning("http://a.test/", 2000), SingleInstance::Answer::NoneRunning);
         QCOMPARE(third.listen(), SingleInstance::Claim::Claimed);
     }
 
@@ -197,11 +239,11 @@ private Q_SLOTS:
         QVERIFY(leaveStaleSocket(instance.serverName()));
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!instance.sendToRunning("http://a.test/", 5000));
+        QCOMPARE(instance.sendToRunning("http://a.test/", 5000), SingleInstance::Answer::NoneRunning);
         QVERIFY(clock.elapsed() < 2000); // nobody answers at once, no waiting
         QCOMPARE(instance.listen(), SingleInstance::Claim::Claimed);
         QSignalSpy received(&instance, &SingleInstance::addressReceived);
-        QVERIFY(sendFromAnotherThread(folder, "http://b.test/"));
+        QCOMPARE(sendFromAnotherThread(folder, "http://b.test/"), SingleInstance::Answer::Taken);
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
         QCOMPARE(received.first().first().toString(), QString("http://b.test/"));
     }
@@ -211,60 +253,96 @@ private Q_SLOTS:
     void browserStartedAgainHandsOverAndEnds_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("expected"); // "%w": the second copy's working folder
-        QTest::newRow("server page") << QStringList{"%page"} << "%page";
-        QTest::newRow("no address") << QStringList{} << "";
+        QTest::addColumn<QString>("expected"); // "%w": the second copy's working folder; null: none
+        QTest::addColumn<int>("status");
+        QTest::newRow("server page") << QStringList{"%page"} << "%page" << 0;
+        QTest::newRow("no address") << QStringList{} << "" << 0;
         QTest::newRow("relative file") << QStringList{"sub/notes page.html"}
-                                       << "file://%w/sub/notes page.html";
-        QTest::newRow("dash file") << QStringList{"-notes.html"} << "file://%w/-notes.html";
+                                       << "file://%w/sub/notes page.html" << 0;
+        QTest::newRow("dash file") << QStringList{"-notes.html"} << "file://%w/-notes.html" << 0;
+        QTest::newRow("option naming http") << QStringList{"--http-proxy=x"} << QString() << 1;
     }
     void browserStartedAgainHandsOverAndEnds()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
+        QFETCH(int, status);
         TestHttpServer server;
         server.route("/page.html", HttpResponse::page("Page"));
         const QString page = server.url("/page.html").toString();
 
-        // The copy of the browser gets a data folder of its own: its own
-        // folder, as for a browser run from its build.
-        QTemporaryDir exeDir(QFileInfo(QString::fromUtf8(TARVOLO_EXECUTABLE)).absolutePath()
-                             + "/second-copy-XXXXXX");
-        QVERIFY(exeDir.isValid());
-        const QString exe = exeDir.filePath("tarvolo");
-        if (::link(TARVOLO_EXECUTABLE, QFile::encodeName(exe).constData()) != 0)
-            QVERIFY(QFile::copy(QString::fromUtf8(TARVOLO_EXECUTABLE), exe));
+        BrowserCopy browser;
+        QVERIFY(browser.isValid());
         QTemporaryDir work;
         QVERIFY(work.isValid());
 
-        SingleInstance first(exeDir.path());
+        SingleInstance first(browser.dir.path());
         QCOMPARE(first.listen(), SingleInstance::Claim::Claimed);
         QSignalSpy received(&first, &SingleInstance::addressReceived);
 
         QProcess second;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        second.setProcessEnvironment(env);
-        second.setWorkingDirectory(work.path());
-        second.setProcessChannelMode(QProcess::ForwardedChannels);
         arguments.replaceInStrings("%page", page);
         QElapsedTimer clock;
         clock.start();
-        second.start(exe, arguments);
+        browser.start(second, arguments, work.path());
         QVERIFY(second.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 15000));
+        QVERIFY(endsWithin(second, 15000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.exitCode(), status);
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
 
-        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 2000);
-        QCOMPARE(received.size(), 1);
-        expected.replace("%page", page).replace("%w", QDir(work.path()).canonicalPath());
-        QCOMPARE(received.first().first().toString(), expected);
+        if (expected.isNull()) {
+            QTest::qWait(100);
+            QCOMPARE(received.size(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 2000);
+            QCOMPARE(received.size(), 1);
+            expected.replace("%page", page).replace("%w", QDir(work.path()).canonicalPath());
+            QCOMPARE(received.first().first().toString(), expected);
+        }
         // Nothing was written in the data folder: only the executable is there.
-        QCOMPARE(QDir(exeDir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(browser.dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"tarvolo"});
+    }
+
+    // Both copies are the browser: the first opens the page the second was
+    // started with in a tab of its own, and its record of open tabs names it.
+    void browserOpensWhatALaterStartHandsOver()
+    {
+        TestHttpServer server;
+        server.route("/handed.html", HttpResponse::page("Handed over"));
+        const QString page = server.url("/handed.html").toString();
+        BrowserCopy browser;
+        QVERIFY(browser.isValid());
+        const QString record = browser.dir.filePath("Tarvolo Cache/Open Tabs");
+        const auto recorded = [&record] {
+            QFile file(record);
+            return file.open(QIODevice::ReadOnly) ? SessionRecord::parseRecord(file.readAll())
+                                                  : std::nullopt;
+        };
+
+        QProcess first;
+        browser.start(first, {});
+        QVERIFY(first.waitForStarted());
+        const bool firstTabShown = QTest::qWaitFor([&] { return recorded().has_value(); }, 60000);
+        QProcess second;
+        if (firstTabShown)
+            browser.start(second, {page});
+        const bool handedOver = firstTabShown && second.waitForStarted() && endsWithin(second, 15000)
+                                && second.exitCode() == 0;
+        const bool opened = handedOver && QTest::qWaitFor([&] {
+            return recorded().value_or(QStringList()).contains(page)
+                   && server.requestCount("/handed.html") > 0;
+        }, 30000);
+        const QStringList tabs = recorded().value_or(QStringList());
+        first.kill(); // no clean end: it leaves its socket behind, as a crash does
+        first.waitForFinished(10000);
+        QLocalServer::removeServer(SingleInstance::serverNameFor(browser.dir.path()));
+        QVERIFY2(firstTabShown, "the first copy never recorded its first tab");
+        QVERIFY(handedOver);
+        QVERIFY2(opened, qPrintable(tabs.join(' ')));
+        QCOMPARE(tabs.size(), 2);
     }
 };
 

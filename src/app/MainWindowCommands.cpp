@@ -149,6 +149,28 @@ void TfrmParent::FlipWindow1Click()
     activateTab(lastActiveTabIndex);
 }
 
+void TfrmParent::openFromAnotherStart(const QString &address)
+{
+    if (appExit)
+        return;
+    if (startup) {
+        QPointer<TfrmParent> self(this);
+        connect(
+            this, &TfrmParent::tabOpened, this,
+            [self, address] {
+                if (self)
+                    self->openFromAnotherStart(address);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    newTab(address.isEmpty() ? getHomePage() : address);
+    // Out of the task bar with the size it had, maximised or not.
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+}
+
 void TfrmParent::StepToNextWindow1Click()
 {
     activateTab(nextTabIndex(activeIndex(), tabCount()));

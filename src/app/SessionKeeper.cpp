@@ -8,7 +8,9 @@
 #include "engine/TWVBrowser.h"
 #include "frame/TFrameChild.h"
 #include "platform/BackgroundFileWriter.h"
+#include "platform/Prompt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,9 +31,11 @@ SessionKeeper::SessionKeeper(TfrmParent *window)
     connect(m_writeTimer, &QTimer::timeout, this, &SessionKeeper::writeNow);
     const QString path = SessionRecord::recordPath();
     m_writer = std::make_unique<BackgroundFileWriter>(path, [this, path](const QString &error) {
+        // Said once: the record is written every second while tabs change.
         if (!m_warned.exchange(true))
-            qWarning("The record of the open tabs cannot be written to %s: %s", qPrintable(path),
-                     qPrintable(error));
+            QMetaObject::invokeMethod(
+                this, [this, text = writeErrorText(path, error)] { reportWriteError(text); },
+                Qt::QueuedConnection);
     });
 
     QFile record(SessionRecord::recordPath());
@@ -57,6 +61,19 @@ SessionKeeper::SessionKeeper(TfrmParent *window)
 }
 
 SessionKeeper::~SessionKeeper() = default;
+
+QString SessionKeeper::writeErrorText(const QString &path, const QString &error)
+{
+    return QStringLiteral("The record of the open tabs cannot be written to %1 (%2). Tarvolo "
+                          "will not be able to offer these tabs back if it does not close "
+                          "properly.")
+        .arg(QDir::toNativeSeparators(path), error);
+}
+
+void SessionKeeper::reportWriteError(const QString &text)
+{
+    showMessage(text, MessageKind::Warning, m_window);
+}
 
 void SessionKeeper::watchTab(TBrowserTab *tab)
 {

@@ -37,10 +37,14 @@ public:
     // Opens the left-over tabs after the open ones, in their order.
     void restore();
 
+    // What the user is told, once a run, when the record cannot be written.
+    static QString writeErrorText(const QString &path, const QString &error);
+
 private:
     void watchTab(TBrowserTab *tab);
     void offerRestore(TBrowserTab *firstTab);
     void restoreNext();
+    void reportWriteError(const QString &text);
 
     QPointer<TfrmParent> m_window;
     QTimer *m_writeTimer = nullptr;

@@ -13,7 +13,7 @@ const QByteArray END = "end";
 
 QString recordPath()
 {
-    return QDir(pathBesideExecutable(QStringLiteral("Tarvolo Cache")))
+    return QDir(pathInDataDir(QStringLiteral("Tarvolo Cache")))
         .filePath(QStringLiteral("Open Tabs"));
 }
 

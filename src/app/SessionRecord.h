@@ -9,7 +9,8 @@
 // can be offered back after the browser ended without closing.
 namespace SessionRecord {
 
-// "Open Tabs" in the engine's user-data folder beside the executable.
+// "Open Tabs" in the engine's user-data folder in the data folder, where the
+// browser can write also when it is installed in a read-only folder.
 QString recordPath();
 
 // A header line, one address per line, and an end line: a record cut short

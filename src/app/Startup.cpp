@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/CommandLine.h"
 #include "app/SettingsRecord.h"
+#include "app/SingleInstance.h"
 #include "app/TfrmParent.h"
 #include "blocking/AdBlockLists.h"
 #include "blocking/DefaultLists.h"
@@ -22,14 +24,65 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 QString userDataFolderPath()
 {
     return pathInDataDir(QStringLiteral("Tarvolo Cache"));
 }
+
+namespace {
+
+// The arguments before the application object has taken out the toolkit's own.
+QStringList rawArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The exit status of this start when a browser runs on its data folder.
+std::optional<int> handedOver(SingleInstance &instance, const QStringList &arguments)
+{
+    switch (instance.sendToRunning(startAddressFromArguments(arguments))) {
+    case SingleInstance::Answer::NoneRunning:
+        return std::nullopt;
+    case SingleInstance::Answer::Taken:
+        return 0;
+    case SingleInstance::Answer::Refused:
+        break;
+    }
+    qWarning("Tarvolo already runs on this data folder and does not open this address.");
+    return 1;
+}
+
+// Listening needs the application's event loop. A copy started in the same
+// moment may have won the name meanwhile: it gets the address, and this
+// start's exit status is returned.
+std::optional<int> listenForLaterStarts(SingleInstance &instance)
+{
+    switch (instance.listen()) {
+    case SingleInstance::Claim::Claimed:
+        return std::nullopt;
+    case SingleInstance::Claim::AnotherRunning:
+        if (std::optional<int> status = handedOver(instance, QCoreApplication::arguments().mid(1)))
+            return status;
+        break;
+    case SingleInstance::Claim::Failed:
+        break;
+    }
+    qWarning("Tarvolo cannot listen as %s; later starts on this data folder will open "
+             "windows of their own.",
+             qPrintable(instance.serverName()));
+    return std::nullopt;
+}
+
+} // namespace
 
 int runTarvolo(int argc, char *argv[])
 {
@@ -41,6 +94,14 @@ int runTarvolo(int argc, char *argv[])
     if (QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
         exeDir = QFileInfo(exe.symLinkTarget()).absolutePath();
     setExecutableDirOverride(exeDir);
+
+    // A copy already running on this data folder takes the address (a file
+    // named relative to this process's folder is made absolute here) and this
+    // start ends before it has read or written anything there.
+    SingleInstance instance(dataDir());
+    if (std::optional<int> status = handedOver(instance, rawArguments(argc, argv)))
+        return *status;
+    markStartup("no other copy on the data folder");
 
     // The engine takes its options as start-up switches, before the application exists.
     TSettingsRecord settings;
@@ -67,6 +128,9 @@ int runTarvolo(int argc, char *argv[])
     installIconTheme();
     setExecutableDirOverride(QString());
 
+    if (std::optional<int> status = listenForLaterStarts(instance))
+        return *status;
+
     auto loader = std::make_unique<TWVLoader>();
     GlobalWebView2Loader = loader.get();
     loader->UserDataFolder = userDataFolder;
@@ -80,9 +144,22 @@ int runTarvolo(int argc, char *argv[])
     };
     loader->StartWebView2();
 
+    // The window's construction runs events: an address may arrive before it exists.
+    QStringList arrivedEarly;
+    QPointer<TfrmParent> receiver;
+    QObject::connect(&instance, &SingleInstance::addressReceived, &instance,
+                     [&arrivedEarly, &receiver](const QString &address) {
+                         if (receiver)
+                             receiver->openFromAnotherStart(address);
+                         else
+                             arrivedEarly << address;
+                     });
     int result = 0;
     {
         auto window = std::make_unique<TfrmParent>();
+        receiver = window.get();
+        for (const QString &address : std::exchange(arrivedEarly, {}))
+            window->openFromAnotherStart(address);
         markStartup("main window built");
         // Without a window manager "maximised" is only a hint; fill the screen ourselves.
         if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -98,6 +175,7 @@ int runTarvolo(int argc, char *argv[])
             markStartup("tool windows built");
         });
         result = app.exec();
+        instance.stopListening();
         destroyMediaWindows();
         destroySettingsAndClearingWindows();
         destroyExtensionManagerWindow();

@@ -4,6 +4,7 @@
 #include "look/IconPainting.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -67,20 +68,37 @@ void TTabStrip::mousePressEvent(QMouseEvent *event)
         return;
     }
     QPointer<TTabStrip> self(this);
-    const int target = tabAt(event->position().toPoint());
-    if (target >= 0 && target != currentIndex() && isTabEnabled(target)) {
-        Q_EMIT selectionChanging();
-        if (!self)
-            return;
-    }
-    const int before = currentIndex();
+    selectByUser(tabAt(event->position().toPoint()));
+    if (!self)
+        return;
     QTabBar::mousePressEvent(event);
-    if (currentIndex() != before && currentIndex() >= 0) {
-        Q_EMIT selectedByUser(currentIndex());
-        if (!self)
-            return;
+    if (self)
+        Q_EMIT leftButtonDown(event->position().toPoint());
+}
+
+void TTabStrip::selectByUser(int index)
+{
+    if (index < 0 || index >= count() || index == currentIndex() || !isTabEnabled(index))
+        return;
+    QPointer<TTabStrip> self(this);
+    Q_EMIT selectionChanging();
+    if (!self || index >= count())
+        return;
+    setCurrentIndex(index);
+    if (self && currentIndex() == index)
+        Q_EMIT selectedByUser(index);
+}
+
+int TTabStrip::enabledTabFromCurrent(int step) const
+{
+    const int n = count();
+    int index = currentIndex();
+    for (int tried = 0; n > 0 && tried < n; ++tried) {
+        index = ((index + step) % n + n) % n;
+        if (isTabEnabled(index))
+            return index;
     }
-    Q_EMIT leftButtonDown(event->position().toPoint());
+    return currentIndex();
 }
 
 void TTabStrip::beginDrag(const QPoint &pressPos)
@@ -133,4 +151,16 @@ TPageControl::TPageControl(QWidget *parent)
 {
     m_strip->setObjectName(QStringLiteral("tabStrip"));
     setTabBar(m_strip);
+}
+
+void TPageControl::keyPressEvent(QKeyEvent *event)
+{
+    const bool tabKey = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tabKey || !(event->modifiers() & Qt::ControlModifier)) {
+        QTabWidget::keyPressEvent(event);
+        return;
+    }
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    m_strip->selectByUser(m_strip->enabledTabFromCurrent(back ? -1 : 1));
+    event->accept();
 }

@@ -84,6 +84,10 @@ public:
     // and each of those sets navigateURL.
     void newTab(const std::optional<QString> &address = std::nullopt);
     void CreateNewTab(std::unique_ptr<NewWindowArgs> aArgs);
+    // Another start of the browser on this data folder handed over its
+    // address (empty: the home page): it opens in a new tab, after the first
+    // tab when that is still to come, and the window comes to the front.
+    void openFromAnotherStart(const QString &address);
     quint32 GetNextTabID();
     void closeTab(qint32 tabCloseIndex);
     void closeAllTabs();

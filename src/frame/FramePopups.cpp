@@ -74,7 +74,8 @@ void TFrameChild::closeOwnTab()
     QMetaObject::invokeMethod(
         this,
         [self] {
-            if (!self || !frmParent)
+            // Closing the last tab would end the browser.
+            if (!self || !frmParent || frmParent->tabCount() < 2)
                 return;
             for (int i = 0; i < frmParent->tabCount(); ++i) {
                 if (TBrowserTab *tab = frmParent->tabAt(i); tab && tab->FBrowserFrame == self) {

@@ -292,6 +292,7 @@ private:
     void connectPopupEvents();
     void connectDownloadEvents();
     void connectPromptEvents();
+    // Closes this frame's tab a moment later, unless it is the last one then.
     void closeOwnTab();
     void buildEditMenu();
     void focusView();

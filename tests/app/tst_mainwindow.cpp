@@ -590,6 +590,65 @@ private Q_SLOTS:
         QCOMPARE(w->lastActiveTabIndex, 0);
     }
 
+    // Ctrl+Tab and Ctrl+Shift+Tab select as a click on the strip does: the
+    // index left behind is remembered and the change steps run.
+    void keyboardSwitchingRunsTheChangeSteps()
+    {
+        TfrmParent *w = openWithTabs(3);
+        w->activateTab(0);
+        w->lastActiveTabIndex = 0;
+        w->ShowToolbar1Click(); // hidden tool bars: the change steps hide the next tab's too
+        QVERIFY(w->FHideToolbar);
+        struct Step
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int active;
+            int last;
+        };
+        const Step steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 1, 0},
+            {Qt::Key_Tab, Qt::ControlModifier, 2, 1},
+            {Qt::Key_Tab, Qt::ControlModifier, 0, 2}, // round to the first
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2, 0},
+            {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, 1, 2},
+        };
+        for (const Step &step : steps) {
+            w->tmrMouseDown->stop();
+            w->tabAt(step.active)->FToolbar->show();
+            QTest::keyClick(w->activeTab()->FEditAddress, step.key, step.modifiers);
+            QCOMPARE(w->activeIndex(), step.active);
+            QCOMPARE(w->lastActiveTabIndex, step.last);
+            QVERIFY(w->tmrMouseDown->isActive());
+            QVERIFY(w->tabAt(step.active)->FToolbar->isHidden());
+        }
+        w->ShowToolbar1Click();
+    }
+
+    void addressFromAnotherStartOpensInANewTab()
+    {
+        // A window still waiting for its first tab opens the address after it.
+        const QString a = fx->server.url("/a.html").toString();
+        const QString b = fx->server.url("/b.html").toString();
+        TfrmParent *w = fx->openMainWindow({a}, false);
+        w->openFromAnotherStart(b);
+        QTest::qWait(50);
+        QCOMPARE(w->tabCount(), 0);
+        w->show();
+        QVERIFY(fx->waitForTabs(2));
+        QVERIFY(fx->waitForLoaded(w->tabAt(0), QUrl(a)));
+        QVERIFY(fx->waitForLoaded(w->tabAt(1), QUrl(b)));
+        QCOMPARE(w->activeIndex(), 1);
+
+        // An empty address is the home page; a minimised window comes back.
+        w->showMinimized();
+        w->openFromAnotherStart(QString());
+        QVERIFY(fx->waitForTabs(3));
+        QCOMPARE(w->activeIndex(), 2);
+        QVERIFY(fx->waitForLoaded(w->tabAt(2), QUrl(w->getHomePage())));
+        QVERIFY(!w->isMinimized());
+    }
+
     void draggingMovesTheActiveTabOnTheDrop()
     {
         TfrmParent *w = openWithTabs(3);

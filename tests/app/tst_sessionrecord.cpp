@@ -11,6 +11,7 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
 #include <QSplitter>
@@ -32,6 +33,42 @@ std::optional<QStringList> recordIn(const QString &exeDir)
         return std::nullopt;
     return SessionRecord::parseRecord(file.readAll());
 }
+
+std::optional<QStringList> recordAt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return SessionRecord::parseRecord(file.readAll());
+}
+
+// An installed browser's folder: read-only while this lives, with the data
+// folder under $XDG_DATA_HOME.
+struct ReadOnlyInstall
+{
+    explicit ReadOnlyInstall(QString exeDir)
+        : exeDir(std::move(exeDir))
+        , hadXdg(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        , oldXdg(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(xdg.path()));
+        QFile::setPermissions(this->exeDir, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    ~ReadOnlyInstall()
+    {
+        QFile::setPermissions(exeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (hadXdg)
+            qputenv("XDG_DATA_HOME", oldXdg);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
+    QString dataFolder() const { return QDir(xdg.path()).filePath(QStringLiteral("tarvolo")); }
+
+    QString exeDir;
+    QTemporaryDir xdg;
+    bool hadXdg;
+    QByteArray oldXdg;
+};
 
 RestoreBar *restoreBarOf(TBrowserTab *tab)
 {
@@ -206,6 +243,65 @@ private Q_SLOTS:
         QVERIFY(fx->waitForTabs(1));
         QVERIFY(!restoreBarOf(w->tabAt(0)));
         fx->destroyMainWindow();
+    }
+
+    void recordLivesInTheDataFolderOfAReadOnlyInstall()
+    {
+        if (isChild())
+            QSKIP("the child plays the browser only");
+        ReadOnlyInstall install(fx->exeDir.path());
+        QVERIFY(install.xdg.isValid());
+        const QString record = QDir(install.dataFolder()).filePath("Tarvolo Cache/Open Tabs");
+        QCOMPARE(SessionRecord::recordPath(), record);
+        // A record left there by a run that crashed is offered back.
+        QVERIFY(QDir().mkpath(QFileInfo(record).path()));
+        QFile left(record);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(SessionRecord::recordText({page(2), page(3)}));
+        left.close();
+        fx->prompts.messages.clear();
+        TfrmParent *w = openTabs({page(1)});
+        QVERIFY(w);
+        QVERIFY(restoreBarOf(w->tabAt(0)) == nullptr); // started with an address
+        QCOMPARE(w->session()->leftOver(), (QStringList{page(2), page(3)}));
+        w->session()->writeNow();
+        w->session()->waitUntilWritten();
+        QCOMPARE(recordAt(record), std::optional(QStringList{page(1)}));
+        QVERIFY(!fx->exeDir.exists(QStringLiteral("Tarvolo Cache/Open Tabs")));
+        QCOMPARE(fx->prompts.texts(), QStringList());
+        w->close();
+        QVERIFY(!QFile::exists(record));
+        fx->destroyMainWindow();
+    }
+
+    void recordThatCannotBeWrittenIsReportedOnce()
+    {
+        if (isChild())
+            QSKIP("the child plays the browser only");
+        // A folder stands where the record goes: every write of it fails.
+        const QString record = fx->exeDir.filePath(QStringLiteral("Tarvolo Cache/Open Tabs"));
+        QVERIFY(QDir().mkpath(record));
+        fx->prompts.messages.clear();
+        TfrmParent *w = openTabs({page(1), page(2)});
+        QVERIFY(w);
+        for (int i = 0; i < 3; ++i) {
+            w->session()->writeNow();
+            w->session()->waitUntilWritten();
+            QTest::qWait(50);
+        }
+        w->closeTab(1);
+        QTest::qWait(1500); // the write after the closed tab fails too
+        QCOMPARE(fx->prompts.messages.size(), 1);
+        const ScriptedPrompter::Shown shown = fx->prompts.messages.first();
+        QCOMPARE(shown.kind, MessageKind::Warning);
+        QVERIFY2(shown.text.startsWith(
+                     QStringLiteral("The record of the open tabs cannot be written to %1 (")
+                         .arg(record)),
+                 qPrintable(shown.text));
+        QVERIFY(shown.text.endsWith(QStringLiteral(
+            "Tarvolo will not be able to offer these tabs back if it does not close properly.")));
+        fx->destroyMainWindow();
+        QVERIFY(QDir(record).removeRecursively());
     }
 
     void restoreIsOfferedOnlyForAGoodRecordAndNoAddress_data()

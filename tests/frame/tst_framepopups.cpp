@@ -3,6 +3,7 @@
 // dialog, the tab opened only for a download and the downloads flyout.
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "engine/DownloadRequestPage.h"
 #include "engine/TDownloadsFlyout.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVBrowser.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QScreen>
@@ -280,6 +283,83 @@ private Q_SLOTS:
         QCOMPARE(w->downloadCount, 0);
         QVERIFY(!w->isDownloading);
         QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A tab opened by a page for a download, left alone when its opener
+    // closed: cancelling the save dialog keeps it, as closing the last tab
+    // would end the browser.
+    void cancelledDownloadOfTheLoneTabKeepsTheBrowser()
+    {
+        QPointer<TBrowserTab> opener = openTab();
+        QVERIFY(opener);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        const int quitsBefore = BrowserFixture::quitRequests;
+        // The opener goes while the download's answer is on its way.
+        fx->server.route("/lone.bin", [this, w, opener](const HttpRequest &) {
+            QTimer::singleShot(0, w, [w, opener] {
+                if (opener)
+                    w->closeTab(w->tbcChildrenTabs->indexOf(opener));
+            });
+            return attachment(fileBytes, "lone.bin");
+        });
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        evaluateScript(opener, "var a = document.createElement('a'); a.href = '/lone.bin';"
+                               "a.target = '_blank'; document.body.appendChild(a); a.click(); 1");
+        const bool answered = waitUntil([&] { return !ended.isEmpty(); });
+        QTest::qWait(300); // a tab closed after a cancel goes a moment later
+        fx->server.removeRoute("/lone.bin");
+        QVERIFY(answered);
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        QVERIFY(!opener);
+        QCOMPARE(fx->window(), w);
+        QCOMPARE(w->tabCount(), 1);
+        QVERIFY(!w->appExit);
+        QVERIFY(w->isVisible());
+        QCOMPARE(BrowserFixture::quitRequests, quitsBefore);
+        QVERIFY(QDir(downloadDir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Where the engine's library is not the build whose insides were
+    // measured, a download counts as one of no known page: it goes ahead into
+    // the download folder without the tab's question.
+    void downloadOfAnUnknownPageWhereTheLibraryIsAnotherBuild()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TfrmParent *w = fx->window();
+        w->FAskForDownloads = true;
+        forceDownloadRequestLayoutKnown(false);
+        QList<QWebEnginePage *> told;
+        QList<QWebEnginePage *> actual;
+        auto seen = connect(fx->loader->profile(), &QWebEngineProfile::downloadRequested, this,
+                            [&](QWebEngineDownloadRequest *request) {
+                                told << downloadRequestPage(request);
+                                actual << request->page();
+                            });
+        QSignalSpy started(downloads(), &TWVDownloads::downloadStarted);
+        tab->FBrowser->Navigate(address("/file.bin"));
+        const bool began = waitUntil([&] { return !started.isEmpty(); });
+        const quint32 id = began ? started.first().first().toUInt() : 0;
+        const bool completed = began && waitUntil([&] {
+            return downloads()->info(id).state == DownloadProgress::State::Completed;
+        });
+        forceDownloadRequestLayoutKnown(std::nullopt);
+        disconnect(seen);
+        QVERIFY(completed);
+        QCOMPARE(told, QList<QWebEnginePage *>{nullptr});
+        QCOMPARE(actual.size(), 1);
+        QVERIFY(actual.first() != nullptr);
+        QVERIFY(fx->prompts.dialogs.isEmpty());
+        QCOMPARE(readBytes(QDir(downloadDir.path()).filePath("file.bin")), fileBytes);
+
+        // The real check knows the library of this platform by its build identity.
+        if (qstrcmp(qWebEngineVersion(), "6.4.2") != 0)
+            QSKIP("the layout was measured on Qt WebEngine 6.4.2");
+        QCOMPARE(buildIdOfLibraryAt(reinterpret_cast<const void *>(&qWebEngineVersion)).size(), 40);
+        const int onTheStack = 0;
+        QVERIFY(buildIdOfLibraryAt(&onTheStack).isEmpty());
+        QVERIFY(downloadRequestLayoutKnown());
     }
 
     void askingWithAChosenFileTurnsTheBlankTabIntoTheDownloadsPage()

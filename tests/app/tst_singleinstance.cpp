@@ -1,0 +1,350 @@
+// One browser per data folder: the name the copies meet under, the message
+// a later start hands over, a name left behind by a crash, and the browser
+// itself started as the second copy.
+#include "app/SessionRecord.h"
+#include "app/SingleInstance.h"
+#include "support/TestHttpServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Sends from a thread of its own, as another process would, while this
+// thread's event loop serves the receiving side.
+SingleInstance::Answer sendFromAnotherThread(const QString &folder, const QString &address)
+{
+    auto sent = SingleInstance::Answer::NoneRunning;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        SingleInstance sender(folder);
+        sent = sender.sendToRunning(address, 5000);
+    }));
+    thread->start();
+    QTest::qWaitFor([&] { return thread->isFinished(); }, 10000);
+    thread->wait();
+    return sent;
+}
+
+// What a browser killed while running leaves behind: the socket file,
+// bound once, with nobody listening.
+bool leaveStaleSocket(const QString &serverName)
+{
+    const QByteArray path = QFile::encodeName(QDir(QDir::tempPath()).filePath(serverName));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound && QFile::exists(QString::fromLocal8Bit(path));
+}
+
+// Writes raw bytes to the server and returns its answer.
+QByteArray sendRaw(const QString &serverName, const QByteArray &bytes)
+{
+    QByteArray answer;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        QLocalSocket socket;
+        socket.connectToServer(serverName);
+        if (!socket.waitForConnected(3000))
+            return;
+        socket.write(bytes);
+        socket.waitForBytesWritten(3000);
+        if (socket.waitForReadyRead(3000))
+            answer = socket.readAll();
+    }));
+    thread->start();
+    QTest::qWaitFor([&] { return thread->isFinished(); }, 15000);
+    thread->wait();
+    return answer;
+}
+
+// A copy of the browser whose data folder is its own folder, as for a
+// browser run from its build; the folder goes with it.
+struct BrowserCopy
+{
+    BrowserCopy()
+        : dir(QFileInfo(QString::fromUtf8(TARVOLO_EXECUTABLE)).absolutePath()
+              + QStringLiteral("/browser-copy-XXXXXX"))
+    {
+        if (dir.isValid()
+            && ::link(TARVOLO_EXECUTABLE, QFile::encodeName(executable()).constData()) != 0)
+            QFile::copy(QString::fromUtf8(TARVOLO_EXECUTABLE), executable());
+    }
+    bool isValid() const { return dir.isValid() && QFile::exists(executable()); }
+    QString executable() const { return dir.filePath(QStringLiteral("tarvolo")); }
+
+    // Started offscreen, in `workingFolder` when one is given.
+    void start(QProcess &process, const QStringList &arguments,
+               const QString &workingFolder = QString()) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        process.setProcessEnvironment(env);
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(executable(), arguments);
+    }
+
+    QTemporaryDir dir;
+};
+
+bool endsWithin(QProcess &process, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir base;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(base.isValid()); }
+
+    void oneNamePerFolderWhateverItsSpelling()
+    {
+        const QString folder = base.filePath("data");
+        const QString other = base.filePath("other");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(QFile::link(folder, base.filePath("link")));
+        const QString name = SingleInstance::serverNameFor(folder);
+        QVERIFY(name.startsWith("tarvolo-"));
+        QVERIFY(name.size() <= 40); // a socket path must stay under 108 bytes
+        for (const QString &spelling : {folder + "/", base.filePath("other/../data"),
+                                        base.filePath("link"), base.filePath("./data//")})
+            QCOMPARE(SingleInstance::serverNameFor(spelling), name);
+        QVERIFY(SingleInstance::serverNameFor(other) != name);
+        // A folder still to be made (an installed browser's first start) gets
+        // the name it will have once it exists.
+        const QString later = SingleInstance::serverNameFor(base.filePath("link/new/deeper"));
+        QVERIFY(QDir().mkpath(base.filePath("data/new/deeper")));
+        QCOMPARE(SingleInstance::serverNameFor(base.filePath("data/new/deeper")), later);
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QString>("address"); // null: refused
+        const auto framed = [](const QByteArray &payload) {
+            QByteArray header("TVA1\0\0\0\0", 8);
+            qToBigEndian(quint32(payload.size()), header.data() + 4);
+            return header + payload;
+        };
+        const QString unicode = "https://bücher.example/ä ö?q=a&b=%20#top";
+        QTest::newRow("address") << SingleInstance::encodeMessage(unicode) << true << unicode;
+        QTest::newRow("home page") << SingleInstance::encodeMessage("") << true << "";
+        QTest::newRow("file") << SingleInstance::encodeMessage("file:///tmp/a b.html") << true
+                              << "file:///tmp/a b.html";
+        QTest::newRow("file ending in a blank") << SingleInstance::encodeMessage("file:///tmp/a ")
+                                                << true << "file:///tmp/a ";
+        QTest::newRow("header cut") << QByteArray("TVA1\0\0", 6) << false << QString();
+        QTest::newRow("payload cut") << SingleInstance::encodeMessage("http://a.test/").chopped(3)
+                                     << false << QString();
+        QTest::newRow("other tag") << framed("http://a.test/").replace(0, 4, "TVA2") << true
+                                   << QString();
+        QTest::newRow("not a message") << QByteArray("GET / HTTP/1.1\r\n") << true << QString();
+        QTest::newRow("bytes after it") << framed("http://a.test/") + "x" << true << QString();
+        QByteArray huge("TVA1\0\0\0\0", 8);
+        qToBigEndian(quint32(SingleInstance::MAX_ADDRESS_BYTES + 1), huge.data() + 4);
+        QTest::newRow("too long") << huge << true << QString();
+        QTest::newRow("not UTF-8") << framed("http://a.test/\xff") << true << QString();
+        QTest::newRow("option") << framed("--gpu-launcher=/bin/sh http") << true << QString();
+        QTest::newRow("option after blanks") << framed(" -x http") << true << QString();
+        QTest::newRow("line break") << framed("http://a.test/\nhttp://b.test/") << true
+                                    << QString();
+        QTest::newRow("NUL") << framed(QByteArray("http://a.test/\0x", 16)) << true << QString();
+        QTest::newRow("relative file") << framed("notes.html") << true << QString();
+    }
+    void messages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, complete);
+        QFETCH(QString, address);
+        bool whole = !complete;
+        const std::optional<QString> decoded = SingleInstance::decodeMessage(bytes, &whole);
+        QCOMPARE(whole, complete);
+        QCOMPARE(decoded.has_value(), !address.isNull());
+        if (decoded)
+            QCOMPARE(*decoded, address);
+    }
+
+    void secondCopyHandsItsAddressToTheFirst()
+    {
+        const QString folder = base.filePath("shared");
+        QVERIFY(QDir().mkpath(folder));
+        SingleInstance first(folder);
+        QCOMPARE(first.listen(), SingleInstance::Claim::Claimed);
+        QSignalSpy received(&first, &SingleInstance::addressReceived);
+
+        SingleInstance second(folder + "/.");
+        QCOMPARE(second.listen(), SingleInstance::Claim::AnotherRunning);
+        QVERIFY(first.isListening());
+        const QString address = "http://127.0.0.1:8080/päge?q=1#frag";
+        QCOMPARE(sendFromAnotherThread(folder, address), SingleInstance::Answer::Taken);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toString(), address);
+        QCOMPARE(sendFromAnotherThread(folder, QString()), SingleInstance::Answer::Taken);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 5000);
+        QCOMPARE(received.last().first().toString(), QString());
+
+        // Foreign bytes and option-like text are refused and open nothing;
+        // the next start still gets through.
+        const QByteArray refused(1, 0x15);
+        QCOMPARE(sendRaw(first.serverName(), QByteArray("TVA1\0\0\0\x05-oops", 13)), refused);
+        QCOMPARE(sendRaw(first.serverName(), QByteArray(64, 'x')), refused);
+        QCOMPARE(sendFromAnotherThread(folder, "--http-proxy"), SingleInstance::Answer::Refused);
+        QCOMPARE(sendFromAnotherThread(folder, "http://a.test/"), SingleInstance::Answer::Taken);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 5000);
+        QCOMPARE(received.size(), 3);
+
+        // Another folder is another browser.
+        const QString elsewhere = base.filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        SingleInstance third(elsewhere);
+        QCOMPARE(third.sendToRunning("http://a.test/", 2000), SingleInstance::Answer::NoneRunning);
+        QCOMPARE(third.listen(), SingleInstance::Claim::Claimed);
+    }
+
+    void nameLeftByACrashIsTakenOver()
+    {
+        const QString folder = base.filePath("crashed");
+        QVERIFY(QDir().mkpath(folder));
+        SingleInstance instance(folder);
+        QVERIFY(leaveStaleSocket(instance.serverName()));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(instance.sendToRunning("http://a.test/", 5000), SingleInstance::Answer::NoneRunning);
+        QVERIFY(clock.elapsed() < 2000); // nobody answers at once, no waiting
+        QCOMPARE(instance.listen(), SingleInstance::Claim::Claimed);
+        QSignalSpy received(&instance, &SingleInstance::addressReceived);
+        QCOMPARE(sendFromAnotherThread(folder, "http://b.test/"), SingleInstance::Answer::Taken);
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 5000);
+        QCOMPARE(received.first().first().toString(), QString("http://b.test/"));
+    }
+
+    // The browser started while another copy runs on its data folder: it
+    // hands over what its command line names and ends at once, touching nothing.
+    void browserStartedAgainHandsOverAndEnds_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // "%w": the second copy's working folder; null: none
+        QTest::addColumn<int>("status");
+        QTest::newRow("server page") << QStringList{"%page"} << "%page" << 0;
+        QTest::newRow("no address") << QStringList{} << "" << 0;
+        QTest::newRow("relative file") << QStringList{"sub/notes page.html"}
+                                       << "file://%w/sub/notes page.html" << 0;
+        QTest::newRow("dash file") << QStringList{"-notes.html"} << "file://%w/-notes.html" << 0;
+        QTest::newRow("option naming http") << QStringList{"--http-proxy=x"} << QString() << 1;
+    }
+    void browserStartedAgainHandsOverAndEnds()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QFETCH(int, status);
+        TestHttpServer server;
+        server.route("/page.html", HttpResponse::page("Page"));
+        const QString page = server.url("/page.html").toString();
+
+        BrowserCopy browser;
+        QVERIFY(browser.isValid());
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+
+        SingleInstance first(browser.dir.path());
+        QCOMPARE(first.listen(), SingleInstance::Claim::Claimed);
+        QSignalSpy received(&first, &SingleInstance::addressReceived);
+
+        QProcess second;
+        arguments.replaceInStrings("%page", page);
+        QElapsedTimer clock;
+        clock.start();
+        browser.start(second, arguments, work.path());
+        QVERIFY(second.waitForStarted());
+        QVERIFY(endsWithin(second, 15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), status);
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+
+        if (expected.isNull()) {
+            QTest::qWait(100);
+            QCOMPARE(received.size(), 0);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 2000);
+            QCOMPARE(received.size(), 1);
+            expected.replace("%page", page).replace("%w", QDir(work.path()).canonicalPath());
+            QCOMPARE(received.first().first().toString(), expected);
+        }
+        // Nothing was written in the data folder: only the executable is there.
+        QCOMPARE(QDir(browser.dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"tarvolo"});
+    }
+
+    // Both copies are the browser: the first opens the page the second was
+    // started with in a tab of its own, and its record of open tabs names it.
+    void browserOpensWhatALaterStartHandsOver()
+    {
+        TestHttpServer server;
+        server.route("/handed.html", HttpResponse::page("Handed over"));
+        const QString page = server.url("/handed.html").toString();
+        BrowserCopy browser;
+        QVERIFY(browser.isValid());
+        const QString record = browser.dir.filePath("Tarvolo Cache/Open Tabs");
+        const auto recorded = [&record] {
+            QFile file(record);
+            return file.open(QIODevice::ReadOnly) ? SessionRecord::parseRecord(file.readAll())
+                                                  : std::nullopt;
+        };
+
+        QProcess first;
+        browser.start(first, {});
+        QVERIFY(first.waitForStarted());
+        const bool firstTabShown = QTest::qWaitFor([&] { return recorded().has_value(); }, 60000);
+        QProcess second;
+        if (firstTabShown)
+            browser.start(second, {page});
+        const bool handedOver = firstTabShown && second.waitForStarted() && endsWithin(second, 15000)
+                                && second.exitCode() == 0;
+        const bool opened = handedOver && QTest::qWaitFor([&] {
+            return recorded().value_or(QStringList()).contains(page)
+                   && server.requestCount("/handed.html") > 0;
+        }, 30000);
+        const QStringList tabs = recorded().value_or(QStringList());
+        first.kill(); // no clean end: it leaves its socket behind, as a crash does
+        first.waitForFinished(10000);
+        QLocalServer::removeServer(SingleInstance::serverNameFor(browser.dir.path()));
+        QVERIFY2(firstTabShown, "the first copy never recorded its first tab");
+        QVERIFY(handedOver);
+        QVERIFY2(opened, qPrintable(tabs.join(' ')));
+        QCOMPARE(tabs.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -214,10 +214,13 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     auto *view = new TWVEngineView(this, host);
     QWebEnginePage *page = m_adopted ? m_adopted->take() : nullptr;
     m_adopted.reset();
-    if (page)
-        page->setParent(view);
-    else
+    if (page) {
+        // A page of a new window goes with its view, but through release:
+        // it may still be printing its preparing PDF.
+        connect(view, &QObject::destroyed, page, [page] { TWVPage::release(page); });
+    } else {
         page = new TWVPage(profile, view);
+    }
     if (auto *own = qobject_cast<TWVPage *>(page)) {
         QPointer<TWVWindowParent> dialogHost(host);
         own->setScriptDialogHandler([dialogHost](TWVScriptDialog &dialog) {

@@ -5,6 +5,7 @@
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
+#include "engine/TWVPage.h"
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
 #include "platform/ExecutableDir.h"
@@ -36,6 +37,7 @@ TWVLoader::~TWVLoader()
     for (TPopupWindow *popup : TPopupWindow::openWindows())
         delete popup;
     closeDevToolsWindows();
+    TWVPage::waitForReleasedPages(3000);
     releaseBrowsingDataPage(m_profile);
     releaseBrowsingDataPage(m_privateProfile);
     closeHistory();

@@ -1,22 +1,20 @@
 #include "engine/TWVPage.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
 #include <QWebEngineNewWindowRequest>
+#include <utility>
 
 namespace {
 
-// A window a page opens by script and writes into without ever navigating it
-// gets no web preferences in the engine of Qt 6.4: they are made when a view
-// is created for a navigation, and the page already made its own view. The
-// first paint of what was written then reads them through a null pointer in
-// the browser process. Printing to PDF is the one public call that makes
-// them; the PDF of the still empty page is dropped.
-void makeWebPreferences(QWebEnginePage *page)
+QList<QPointer<TWVPage>> &pagesWaitingToGo()
 {
-    page->printToPdf([](const QByteArray &) {},
-                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    static QList<QPointer<TWVPage>> pages;
+    return pages;
 }
 
 } // namespace
@@ -39,8 +37,57 @@ TWVPage *TWVPage::forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRe
     // (the engine may report it as "about:blank#blocked").
     const QUrl asked = request.requestedUrl();
     if (asked.isEmpty() || asked.matches(QUrl(QStringLiteral("about:blank")), QUrl::RemoveFragment))
-        makeWebPreferences(page);
+        page->makeWebPreferences();
     return page;
+}
+
+// A window a page opens by script and writes into without ever navigating it
+// gets no web preferences in the engine of Qt 6.4: they are made when a view
+// is created for a navigation, and the page already made its own view. The
+// first paint of what was written then reads them through a null pointer in
+// the browser process. Printing to PDF is the one public call that makes
+// them; the PDF of the still empty page is dropped.
+void TWVPage::makeWebPreferences()
+{
+    m_preparing = true;
+    QPointer<TWVPage> self(this);
+    printToPdf(
+        [self](const QByteArray &) {
+            if (!self)
+                return;
+            self->m_preparing = false;
+            if (self->m_freeWhenReady) {
+                pagesWaitingToGo().removeAll(self.data());
+                self->deleteLater();
+            }
+        },
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+}
+
+void TWVPage::release(QWebEnginePage *page)
+{
+    auto *own = qobject_cast<TWVPage *>(page);
+    if (!own || !own->m_preparing) {
+        delete page;
+        return;
+    }
+    own->setParent(nullptr);
+    own->m_freeWhenReady = true;
+    pagesWaitingToGo().append(own);
+}
+
+void TWVPage::waitForReleasedPages(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    auto waiting = [] {
+        pagesWaitingToGo().removeAll(nullptr);
+        return !pagesWaitingToGo().isEmpty();
+    };
+    while (waiting() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Whatever is still printing goes with the profile.
+    for (const QPointer<TWVPage> &page : std::exchange(pagesWaitingToGo(), {}))
+        delete page.data();
 }
 
 bool TWVPage::ask(TWVScriptDialog &dialog)

@@ -37,6 +37,14 @@ public:
     // A page made for a page's request for a new window, bound to it.
     static TWVPage *forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRequest &request);
 
+    // Frees a page of a new window. While the print that prepares it is
+    // still running, it is freed when that ends: the engine stops the whole
+    // browser when a page goes with a print in flight.
+    static void release(QWebEnginePage *page);
+    // Lets the event loop run until no page waits for its print to end, at
+    // most `timeoutMs`; before the profiles go.
+    static void waitForReleasedPages(int timeoutMs);
+
     void setScriptDialogHandler(ScriptDialogHandler handler) { m_dialogs = std::move(handler); }
     // Whether the user stopped this document's dialogs.
     bool dialogsStopped() const { return m_dialogsStopped; }
@@ -49,8 +57,11 @@ protected:
 
 private:
     bool ask(TWVScriptDialog &dialog);
+    void makeWebPreferences();
 
     ScriptDialogHandler m_dialogs;
     int m_dialogsOfDocument = 0;
     bool m_dialogsStopped = false;
+    bool m_preparing = false;     // its preparing print runs
+    bool m_freeWhenReady = false; // released meanwhile
 };

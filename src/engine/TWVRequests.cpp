@@ -1,5 +1,7 @@
 #include "engine/TWVRequests.h"
 
+#include "engine/TWVPage.h"
+
 #include <QPointer>
 #include <utility>
 #include <QWebEnginePage>
@@ -17,7 +19,7 @@ TWVPendingPage::TWVPendingPage(QWebEnginePage *page)
 
 TWVPendingPage::~TWVPendingPage()
 {
-    delete m_holder->page.data();
+    TWVPage::release(m_holder->page.data());
 }
 
 QWebEnginePage *TWVPendingPage::page() const

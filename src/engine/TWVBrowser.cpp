@@ -336,9 +336,16 @@ void TWVBrowser::Navigate(const QString &address)
     Navigate(QUrl(address));
 }
 
+void TWVBrowser::leavePageDialogs()
+{
+    if (auto *own = qobject_cast<TWVPage *>(page()))
+        own->leaveDocument();
+    ScriptDialogPanel::dismissAll(m_host);
+}
+
 void TWVBrowser::Navigate(const QUrl &url)
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (!m_view) {
         if (QWebEnginePage *waiting = page())
             waiting->setUrl(url);
@@ -360,35 +367,35 @@ void TWVBrowser::NavigateOwnLocalPage(const QUrl &fileUrl)
 
 void TWVBrowser::Stop()
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Stop);
 }
 
 void TWVBrowser::Refresh()
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Reload);
 }
 
 void TWVBrowser::RefreshIgnoreCache()
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
 
 void TWVBrowser::GoBack()
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Back);
 }
 
 void TWVBrowser::GoForward()
 {
-    ScriptDialogPanel::dismissAll(m_host);
+    leavePageDialogs();
     if (m_view)
         m_view->page()->triggerAction(QWebEnginePage::Forward);
 }

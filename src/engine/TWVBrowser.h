@@ -195,6 +195,9 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest &request);
     void registerPage(QWebEnginePage *page);
     void watchPageProcess(QWebEnginePage *page);
+    // The user leaves the page: its dialogs are dismissed, and further ones
+    // until the next page has loaded.
+    void leavePageDialogs();
 
     // The view lives inside the host window, which its frame may free at any
     // dispatch point; these follow it instead of dangling.

@@ -24,6 +24,16 @@ TWVPage::TWVPage(QWebEngineProfile *profile, QObject *parent)
 {
     // Stopped dialogs and the count of dialogs in a row belong to one document.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
+        if (!m_leavingOrigin.isEmpty())
+            return; // the document being left may still ask
+        m_dialogsOfDocument = 0;
+        m_dialogsStopped = false;
+    });
+    // The engine tells of no moment in between that a page could not fake.
+    connect(this, &QWebEnginePage::loadFinished, this, [this] {
+        if (m_leavingOrigin.isEmpty())
+            return;
+        m_leavingOrigin.clear();
         m_dialogsOfDocument = 0;
         m_dialogsStopped = false;
     });
@@ -90,9 +100,26 @@ void TWVPage::waitForReleasedPages(int timeoutMs)
         delete page.data();
 }
 
+void TWVPage::leaveDocument()
+{
+    m_leavingOrigin = url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                                     | QUrl::RemoveUserInfo)
+                          .toString();
+    if (m_leavingOrigin.isEmpty())
+        m_leavingOrigin = QStringLiteral("about:");
+}
+
 bool TWVPage::ask(TWVScriptDialog &dialog)
 {
-    if (m_dialogsStopped || !m_dialogs)
+    // While leaving, the next document's own dialogs are still shown when it
+    // is of another origin; one of the same origin asks in vain until it has
+    // loaded, which cannot be told apart from the one being left.
+    const QString origin = dialog.origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery
+                                                  | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+                               .toString();
+    const bool fromLeftOrigin = !m_leavingOrigin.isEmpty()
+                                && (origin == m_leavingOrigin || origin.isEmpty());
+    if (m_dialogsStopped || fromLeftOrigin || !m_dialogs)
         return false;
     dialog.offerToStop = ++m_dialogsOfDocument >= 2;
     QPointer<TWVPage> self(this);

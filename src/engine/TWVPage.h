@@ -48,6 +48,11 @@ public:
     void setScriptDialogHandler(ScriptDialogHandler handler) { m_dialogs = std::move(handler); }
     // Whether the user stopped this document's dialogs.
     bool dialogsStopped() const { return m_dialogsStopped; }
+    // The user leaves the document (navigates, goes back, reloads or stops):
+    // dialogs of its origin are dismissed at once until the next document
+    // has loaded, or a page that opens one dialog after another would stop
+    // the engine again before the navigation gets anywhere.
+    void leaveDocument();
 
 protected:
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
@@ -62,6 +67,7 @@ private:
     ScriptDialogHandler m_dialogs;
     int m_dialogsOfDocument = 0;
     bool m_dialogsStopped = false;
+    QString m_leavingOrigin; // empty: not leaving
     bool m_preparing = false;     // its preparing print runs
     bool m_freeWhenReady = false; // released meanwhile
 };

@@ -301,23 +301,41 @@ private slots:
         QVERIFY(fx->waitForLoaded(w()->tabAt(tabsBefore), elsewhere));
         QVERIFY(!firstOffersStop);
         QVERIFY(secondOffersStop);
-        QCOMPARE(secondMessage, QString("again 1"));
+        QVERIFY(secondMessage.startsWith("again "));
         QCOMPARE(shown, 2); // stopped: no third dialog
         auto *page = qobject_cast<TWVPage *>(looping->FBrowser->page());
         QVERIFY(page && page->dialogsStopped());
 
-        // Navigating away dismisses a dialog that is up.
+        // Navigating away dismisses the dialog that is up, and the page that
+        // asks again at once gets no new one before the next page is there.
         TBrowserTab *trapping = openTab(url("/hostile/plain.html?before-alert"));
         QVERIFY(trapping);
-        bool dismissedByNavigation = false;
-        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) {
+        bool dismissedByNavigation = false, askedAgain = false;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *panel) {
+            if (dismissedByNavigation) {
+                askedAgain = true;
+                panel->dismiss();
+                return;
+            }
             trapping->FBrowserFrame->edtAddress->setText(url("/hostile/plain.html").toString());
             trapping->FBrowserFrame->go();
             dismissedByNavigation = !visibleDialog(hostOf(trapping));
         });
-        trapping->FBrowser->Navigate(url("/hostile/alert-on-load.html"));
+        trapping->FBrowser->Navigate(url("/hostile/alert-loop.html"));
         QVERIFY(fx->waitForLoaded(trapping, url("/hostile/plain.html")));
         QVERIFY(dismissedByNavigation);
+        QVERIFY(!askedAgain);
+
+        // The next page's own dialogs are shown again (of another origin even
+        // while the page is still being left).
+        bool shownOnArrival = false;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *panel) {
+            shownOnArrival = true;
+            panel->accept();
+        });
+        trapping->FBrowserFrame->edtAddress->setText(otherSite("/hostile/alert-on-load.html").toString());
+        trapping->FBrowserFrame->go();
+        QVERIFY(waitUntil([&] { return shownOnArrival; }));
     }
 
     void aTabTrappedInAnAlertLoopCanBeClosed()

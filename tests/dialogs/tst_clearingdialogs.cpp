@@ -20,6 +20,9 @@
 #include "support/TestApp.h"
 
 #include <QCheckBox>
+#include <QNetworkCookie>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -88,8 +91,19 @@ class TestClearingDialogs : public QObject
     void store(TBrowserTab *tab, const QString &host, const QString &value)
     {
         QVERIFY(load(tab, onHost(host, "/store.html")));
+        bool announced = false;
+        const auto watch = connect(tab->FBrowser->profile()->cookieStore(),
+                                   &QWebEngineCookieStore::cookieAdded, this,
+                                   [&](const QNetworkCookie &cookie) {
+                                       announced = announced || cookie.value() == value.toUtf8();
+                                   });
         evaluateScript(tab, QStringLiteral("localStorage.setItem('k', '%1'); document.cookie = 'c=%1; max-age=999'")
                                 .arg(value));
+        // The browser learns of cookies from the store's announcements, a
+        // moment after the page set them; a user clears long after that.
+        const bool known = waitUntil([&] { return announced; }, 5000);
+        disconnect(watch);
+        QVERIFY(known);
     }
     QString storedOn(TBrowserTab *tab, const QString &host)
     {

@@ -8,11 +8,13 @@ void randomizer(int maxValue, QList<int> &values, QRandomGenerator &random)
     values.clear();
     if (n <= 0)
         return;
-    values.reserve(n);
-    while (values.size() < n) {
-        const int r = int(random.bounded(n));
-        if (!values.contains(r))
-            values.append(r);
+    // Fisher and Yates, inside out: entry i goes to a uniformly drawn place
+    // among the first i + 1, and whatever stood there moves to the end.
+    values.resize(n);
+    for (int i = 0; i < n; ++i) {
+        const int j = int(random.bounded(i + 1));
+        values[i] = values[j];
+        values[j] = i;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <vector>
 
 namespace {
 
@@ -165,6 +166,17 @@ private Q_SLOTS:
         QStringList sortedShuffled = shuffled;
         sortedShuffled.sort();
         QCOMPARE(sortedShuffled, entries);
+
+        // A long list: every index once (drawing until each has turned up
+        // took minutes here).
+        const int many = 200000;
+        randomizer(many - 1, values, random);
+        QCOMPARE(values.size(), many);
+        std::vector<bool> seen(many);
+        for (int v : values) {
+            QVERIFY(v >= 0 && v < many && !seen[v]);
+            seen[v] = true;
+        }
     }
 
     void reorder_data()

@@ -61,6 +61,7 @@ void TfrmExtensionManager::buildControls()
     CyPanel1->setGradient(QGuiApplication::palette().color(QPalette::Button), QColor(0xC0, 0xC0, 0xC0));
     CyPanel1->setGeometry(rect());
     CyPanel1->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    CyPanel1->setDragsWindow(false); // the extension manager stays where it opens
 
     grpExtensions = new QGroupBox(QStringLiteral("Installed Extensions"), CyPanel1);
     grpExtensions->setObjectName(QStringLiteral("grpExtensions"));

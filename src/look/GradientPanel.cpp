@@ -46,7 +46,7 @@ bool GradientPanel::dragWindow(const QPointF &globalPressPos)
 
 void GradientPanel::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || !m_dragsWindow) {
         QWidget::mousePressEvent(event);
         return;
     }

@@ -17,6 +17,10 @@ public:
     QColor gradientFrom() const { return m_from; }
     QColor gradientTo() const { return m_to; }
 
+    // Whether pressing on the panel drags its window (on by default).
+    void setDragsWindow(bool on) { m_dragsWindow = on; }
+    bool dragsWindow() const { return m_dragsWindow; }
+
     // Starts moving the window as if the press had been on its title bar.
     // Returns true when the window system took the move over; otherwise the
     // panel moves the window itself while the button stays down.
@@ -31,6 +35,7 @@ protected:
 private:
     QColor m_from;
     QColor m_to;
+    bool m_dragsWindow = true;
     bool m_manualDrag = false;
     QPoint m_pressGlobal;
     QPoint m_windowStart;

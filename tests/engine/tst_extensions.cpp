@@ -4,6 +4,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "dialogs/TfrmExtensionManager.h"
+#include "look/GradientPanel.h"
 #include "engine/ExtensionManifest.h"
 #include "engine/ExtensionStore.h"
 #include "engine/TWVBrowser.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QMouseEvent>
 
 namespace {
 
@@ -166,6 +168,33 @@ private Q_SLOTS:
         const QString expression = matchPatternExpression(pattern);
         QVERIFY(!expression.isEmpty());
         QCOMPARE(QRegularExpression(expression).match(address).hasMatch(), matches);
+    }
+
+    void managerStaysWhereItOpens()
+    {
+        // Unlike the other tool windows, its background does not drag it.
+        TfrmParent *w = fx->openMainWindow({});
+        QVERIFY(fx->waitForTabs(1));
+        createExtensionManagerWindow(w);
+        TfrmExtensionManager *manager = frmExtensionManager;
+        QVERIFY(manager);
+        manager->show();
+        manager->move(100, 100);
+        const QPoint start = manager->pos();
+        GradientPanel *panel = manager->CyPanel1;
+        const QPointF local(5, 5);
+        const QPointF global = panel->mapToGlobal(local);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &press);
+        QMouseEvent move(QEvent::MouseMove, local + QPointF(40, 25), global + QPointF(40, 25),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(40, 25),
+                            global + QPointF(40, 25), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &release);
+        QCOMPARE(manager->pos(), start);
+        manager->hide();
     }
 
     void installedExtensionChangesMatchingPagesUntilRemoved()

@@ -107,9 +107,16 @@ private Q_SLOTS:
         QVERIFY(exceptions.isAllowed("bad.example"));
         QVERIFY(!exceptions.isAllowed("other.example"));
         QVERIFY(!exceptions.isAllowed("sub.bad.example"));
-        const QString text = CertificatePrompt::text("bad.example", "The certificate has expired.");
-        QVERIFY(text.contains("bad.example"));
-        QVERIFY(text.contains("The certificate has expired."));
+        // The host and the error each in their own place; a host or an error
+        // that looks like a placeholder stays as written.
+        QCOMPARE(CertificatePrompt::text("bad.example", "The certificate has expired."),
+                 QString("The certificate of bad.example cannot be trusted:\n\n"
+                         "The certificate has expired.\n\n"
+                         "Someone may be trying to impersonate the site. Go back unless you know "
+                         "why this happens; proceeding trusts bad.example for the rest of this "
+                         "session."));
+        QVERIFY(CertificatePrompt::text("%2.example", "%1 error")
+                    .startsWith("The certificate of %2.example cannot be trusted:\n\n%1 error\n\n"));
     }
 };
 

@@ -123,6 +123,9 @@ private Q_SLOTS:
                                         << "The file \"gone.js\" named by the manifest is missing.";
         QTest::newRow("outside the folder") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"<all_urls>\"],\"js\":[\"../a.js\"]}]}")
                                             << "The file \"../a.js\" named by the manifest is missing.";
+        // A folder beside it whose name starts with the extension's own.
+        QTest::newRow("in a sibling folder") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"<all_urls>\"],\"js\":[\"../sub2/a.js\"]}]}")
+                                             << "The file \"../sub2/a.js\" named by the manifest is missing.";
         QTest::newRow("bad pattern") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"http://exa*mple.com/\"],\"js\":[\"a.js\"]}]}")
                                      << "The match pattern \"http://exa*mple.com/\" is not valid.";
     }
@@ -138,6 +141,10 @@ private Q_SLOTS:
         QFile outside(QDir(dir.path()).filePath("a.js"));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.close();
+        QDir(dir.path()).mkdir("sub2");
+        QFile sibling(QDir(dir.path()).filePath("sub2/a.js"));
+        QVERIFY(sibling.open(QIODevice::WriteOnly));
+        sibling.close();
         const ExtensionManifest manifest = readExtensionManifest(json, QDir(dir.path()).filePath("sub"));
         QCOMPARE(manifest.error, error);
         QCOMPARE(manifest.ok, error.isEmpty());

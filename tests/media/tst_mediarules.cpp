@@ -195,6 +195,7 @@ private Q_SLOTS:
         QTest::newRow("inside the span, selected") << QList<int>{0, 2, 4} << 2 << "BACED" << 1;
         QTest::newRow("below the last row") << QList<int>{1} << -1 << "ACDEB" << 4;
         QTest::newRow("past the end") << QList<int>{0, 2} << 9 << "BDEAC" << 3;
+        QTest::newRow("at the row count") << QList<int>{0, 2} << 5 << "BDEAC" << 3;
         QTest::newRow("nothing selected") << QList<int>{} << 2 << "ABCDE" << -1;
     }
     void reorder()

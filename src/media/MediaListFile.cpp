@@ -6,21 +6,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringConverter>
+#include <QStringEncoder>
 
 namespace {
 
-QByteArray utf16Bytes(const QString &text, bool littleEndian)
+// The text with the byte-order mark of its encoding in front.
+QByteArray withMark(const QString &text, QStringConverter::Encoding encoding)
 {
-    QByteArray data;
-    data.reserve(2 + text.size() * 2);
-    data.append(littleEndian ? "\xFF\xFE" : "\xFE\xFF", 2);
-    for (QChar unit : text) {
-        const char low = char(unit.unicode() & 0xFF);
-        const char high = char(unit.unicode() >> 8);
-        data.append(littleEndian ? low : high);
-        data.append(littleEndian ? high : low);
-    }
-    return data;
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
 }
 
 QString cannotOpen(const QString &path, const QString &reason)
@@ -32,13 +27,13 @@ QString cannotOpen(const QString &path, const QString &reason)
 
 MediaListEncoding detectMediaListEncoding(const QByteArray &data)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        return MediaListEncoding::Utf8Mark;
-    if (data.startsWith("\xFF\xFE"))
-        return MediaListEncoding::Utf16LE;
-    if (data.startsWith("\xFE\xFF"))
-        return MediaListEncoding::Utf16BE;
-    return MediaListEncoding::Plain;
+    // Only a byte-order mark tells; a file without one is UTF-8.
+    switch (QStringConverter::encodingForData(data).value_or(QStringConverter::System)) {
+    case QStringConverter::Utf8: return MediaListEncoding::Utf8Mark;
+    case QStringConverter::Utf16LE: return MediaListEncoding::Utf16LE;
+    case QStringConverter::Utf16BE: return MediaListEncoding::Utf16BE;
+    default: return MediaListEncoding::Plain;
+    }
 }
 
 QByteArray encodeMediaList(const QStringList &entries, MediaListEncoding encoding)
@@ -48,11 +43,11 @@ QByteArray encodeMediaList(const QStringList &entries, MediaListEncoding encodin
         text += entry + QLatin1String("\r\n");
     switch (encoding) {
     case MediaListEncoding::Utf8Mark:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        return withMark(text, QStringConverter::Utf8);
     case MediaListEncoding::Utf16LE:
-        return utf16Bytes(text, true);
+        return withMark(text, QStringConverter::Utf16LE);
     case MediaListEncoding::Utf16BE:
-        return utf16Bytes(text, false);
+        return withMark(text, QStringConverter::Utf16BE);
     case MediaListEncoding::Plain:
         break;
     }

@@ -29,6 +29,16 @@ bool isInside(const QString &folder, const QString &relative)
            && QFileInfo(file).isFile();
 }
 
+// Installing copies the folder without its symbolic links (a link could
+// reach outside it), so a file reached through one would be gone after the
+// copy: such a file is refused here, by the same rule.
+bool isReachedThroughLink(const QString &folder, const QString &relative)
+{
+    const QString root = QDir(folder).canonicalPath();
+    const QString file = QFileInfo(QDir(folder).filePath(relative)).canonicalFilePath();
+    return QDir::cleanPath(root + QLatin1Char('/') + relative) != file;
+}
+
 } // namespace
 
 ExtensionManifest readExtensionManifest(const QByteArray &json, const QString &folder)
@@ -79,6 +89,12 @@ ExtensionManifest readExtensionManifest(const QByteArray &json, const QString &f
         for (const QString &file : script.js + script.css) {
             if (!isInside(folder, file)) {
                 manifest.error = QStringLiteral("The file \"%1\" named by the manifest is missing.").arg(file);
+                return manifest;
+            }
+            if (isReachedThroughLink(folder, file)) {
+                manifest.error = QStringLiteral("The file \"%1\" named by the manifest is a "
+                                                "symbolic link, which is not installed.")
+                                     .arg(file);
                 return manifest;
             }
         }

@@ -126,6 +126,8 @@ private Q_SLOTS:
         // A folder beside it whose name starts with the extension's own.
         QTest::newRow("in a sibling folder") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"<all_urls>\"],\"js\":[\"../sub2/a.js\"]}]}")
                                              << "The file \"../sub2/a.js\" named by the manifest is missing.";
+        QTest::newRow("a link inside the folder") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"<all_urls>\"],\"js\":[\"link.js\"]}]}")
+                                                  << "The file \"link.js\" named by the manifest is a symbolic link, which is not installed.";
         QTest::newRow("bad pattern") << QByteArray("{\"manifest_version\":3,\"name\":\"A\",\"content_scripts\":[{\"matches\":[\"http://exa*mple.com/\"],\"js\":[\"a.js\"]}]}")
                                      << "The match pattern \"http://exa*mple.com/\" is not valid.";
     }
@@ -141,6 +143,8 @@ private Q_SLOTS:
         QFile outside(QDir(dir.path()).filePath("a.js"));
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.close();
+        QVERIFY(QFile::link(QDir(dir.path()).filePath("sub/a.js"),
+                            QDir(dir.path()).filePath("sub/link.js")));
         QDir(dir.path()).mkdir("sub2");
         QFile sibling(QDir(dir.path()).filePath("sub2/a.js"));
         QVERIFY(sibling.open(QIODevice::WriteOnly));

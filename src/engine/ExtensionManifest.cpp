@@ -1,6 +1,7 @@
 #include "engine/ExtensionManifest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,32 @@ QStringList strings(const QJsonValue &value)
 }
 
 // A file the manifest names must lie inside the extension's folder.
+// A name such as "__MSG_appName__" stands for a message of the extension's
+// default language, in _locales/<language>/messages.json; the key is matched
+// without regard to case. Anything not found keeps the name as written.
+QString localisedName(const QString &name, const QJsonObject &root, const QString &folder)
+{
+    static const QRegularExpression placeholder(QStringLiteral("^__MSG_(\\w+)__$"));
+    const QRegularExpressionMatch match = placeholder.match(name);
+    if (!match.hasMatch())
+        return name;
+    QString language = root.value(QLatin1String("default_locale")).toString();
+    if (language.isEmpty() || language.contains(QLatin1Char('/')) || language.contains(QLatin1String("..")))
+        language = QStringLiteral("en");
+    QFile file(QDir(folder).filePath(QStringLiteral("_locales/%1/messages.json").arg(language)));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 1024 * 1024)
+        return name;
+    const QJsonObject messages = QJsonDocument::fromJson(file.readAll()).object();
+    const QString key = match.captured(1);
+    for (auto it = messages.begin(); it != messages.end(); ++it) {
+        if (it.key().compare(key, Qt::CaseInsensitive) == 0) {
+            const QString text = it.value().toObject().value(QLatin1String("message")).toString().trimmed();
+            return text.isEmpty() ? name : text;
+        }
+    }
+    return name;
+}
+
 bool isInside(const QString &folder, const QString &relative)
 {
     if (relative.isEmpty() || QDir::isAbsolutePath(relative))
@@ -56,7 +83,7 @@ ExtensionManifest readExtensionManifest(const QByteArray &json, const QString &f
         manifest.error = QStringLiteral("Only manifest versions 2 and 3 are supported.");
         return manifest;
     }
-    manifest.name = root.value(QLatin1String("name")).toString().trimmed();
+    manifest.name = localisedName(root.value(QLatin1String("name")).toString().trimmed(), root, folder);
     if (manifest.name.isEmpty()) {
         manifest.error = QStringLiteral("The manifest gives the extension no name.");
         return manifest;

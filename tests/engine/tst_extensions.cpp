@@ -181,6 +181,28 @@ private Q_SLOTS:
         QCOMPARE(QRegularExpression(expression).match(address).hasMatch(), matches);
     }
 
+    void localisedNameComesFromTheDefaultLanguage()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("_locales/de"));
+        QFile js(QDir(dir.path()).filePath("a.js"));
+        QVERIFY(js.open(QIODevice::WriteOnly));
+        js.close();
+        QFile messages(QDir(dir.path()).filePath("_locales/de/messages.json"));
+        QVERIFY(messages.open(QIODevice::WriteOnly));
+        messages.write(R"({"AppName": {"message": "Werbefilter <b>"}})");
+        messages.close();
+        const QByteArray scripts = R"("content_scripts":[{"matches":["<all_urls>"],"js":["a.js"]}])";
+        const auto nameOf = [&](const QByteArray &head) {
+            return readExtensionManifest("{\"manifest_version\":3," + head + "," + scripts + "}", dir.path()).name;
+        };
+        QCOMPARE(nameOf(R"("name":"__MSG_appName__","default_locale":"de")"), QString("Werbefilter <b>"));
+        // A message that is not there, or a language without messages: as written.
+        QCOMPARE(nameOf(R"("name":"__MSG_other__","default_locale":"de")"), QString("__MSG_other__"));
+        QCOMPARE(nameOf(R"("name":"__MSG_appName__","default_locale":"fr")"), QString("__MSG_appName__"));
+        QCOMPARE(nameOf(R"("name":"__MSG_appName__","default_locale":"../de")"), QString("__MSG_appName__"));
+    }
+
     void managerStaysWhereItOpens()
     {
         // Unlike the other tool windows, its background does not drag it.

@@ -7,6 +7,7 @@
 #include "blocking/AdBlockWindowParts.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/SettingsDialogRules.h"
+#include "engine/DownloadFolder.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
@@ -259,13 +260,11 @@ void TfrmSettings::saveIniFile()
     if (!frmParent)
         return;
     SettingsImmediateEffects effects;
+    // Downloads of every tab go there, private ones too, with or without an open tab.
+    effects.setDownloadFolder = [](const QString &folder) { applyDownloadFolder(folder); };
     QPointer<TBrowserTab> tab = frmParent->activeTab();
     if (tab && tab->FBrowser) {
         QPointer<TWVBrowser> browser = tab->FBrowser;
-        effects.setDownloadFolder = [browser](const QString &folder) {
-            if (browser)
-                browser->SetDefaultDownloadFolderPath(folder);
-        };
         effects.setZoom = [browser](int zoom) {
             if (browser)
                 browser->SetZoomPercent(zoom);

@@ -316,10 +316,11 @@ private Q_SLOTS:
     }
 
     // The settings dialog's Save on a real tab: zoom and password saving on
-    // the active tab, the download folder on the engine profile.
+    // the active tab, the download folder on every engine profile.
     void settingsSaveAppliesToTheActiveTab()
     {
         TBrowserTab *tab = openWindow();
+        QWebEngineProfile *privateProfile = fx->loader->privateProfile();
         const QString folder = fx->exeDir.filePath("downloads");
         frmSettings->show();
         frmSettings->sedZoom->setValue(150);
@@ -329,6 +330,7 @@ private Q_SLOTS:
         QVERIFY(!frmSettings->isVisible());
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 150);
         QCOMPARE(tab->FBrowser->DefaultDownloadFolderPath(), folder);
+        QCOMPARE(privateProfile->downloadPath(), folder);
         QVERIFY(!tab->FBrowser->PasswordAutosaveEnabled());
         QCOMPARE(fx->window()->FDefaultDownloadFolder, folder);
     }

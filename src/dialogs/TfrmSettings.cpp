@@ -12,6 +12,7 @@
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
 #include "platform/EventLoop.h"
+#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/KeepAlive.h"
 
@@ -286,8 +287,12 @@ void TfrmSettings::btnSaveClick()
     try {
         saveIniFile();
         dispatchPendingMessages();
+    } catch (const IniWriteError &error) {
+        // The file keeps its old values from the refused field on, so what the
+        // dialog showed does not hold at the next start; the dialog closes all
+        // the same.
+        showMessage(error.message(), MessageKind::Error, this);
     } catch (...) {
-        // A settings file that refuses the write keeps what it had; the dialog closes all the same.
     }
     if (!self)
         return;

@@ -49,7 +49,7 @@ SettingsDialogValues settingsDialogValuesOf(const TSettingsRecord &rec);
 // The three settings Save applies at once; a missing one is skipped.
 struct SettingsImmediateEffects
 {
-    std::function<void(const QString &)> setDownloadFolder; // the engine profile's
+    std::function<void(const QString &)> setDownloadFolder; // every engine profile's
     std::function<void(int)> setZoom;                       // the active tab's
     std::function<void(bool)> setPasswordAutosave;          // the active tab's
 };

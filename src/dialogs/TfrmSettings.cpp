@@ -7,10 +7,12 @@
 #include "blocking/AdBlockWindowParts.h"
 #include "blocking/TfrmAdBlocker.h"
 #include "dialogs/SettingsDialogRules.h"
+#include "engine/DownloadFolder.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
 #include "platform/EventLoop.h"
+#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/KeepAlive.h"
 
@@ -259,13 +261,11 @@ void TfrmSettings::saveIniFile()
     if (!frmParent)
         return;
     SettingsImmediateEffects effects;
+    // Downloads of every tab go there, private ones too, with or without an open tab.
+    effects.setDownloadFolder = [](const QString &folder) { applyDownloadFolder(folder); };
     QPointer<TBrowserTab> tab = frmParent->activeTab();
     if (tab && tab->FBrowser) {
         QPointer<TWVBrowser> browser = tab->FBrowser;
-        effects.setDownloadFolder = [browser](const QString &folder) {
-            if (browser)
-                browser->SetDefaultDownloadFolderPath(folder);
-        };
         effects.setZoom = [browser](int zoom) {
             if (browser)
                 browser->SetZoomPercent(zoom);
@@ -287,8 +287,12 @@ void TfrmSettings::btnSaveClick()
     try {
         saveIniFile();
         dispatchPendingMessages();
+    } catch (const IniWriteError &error) {
+        // The file keeps its old values from the refused field on, so what the
+        // dialog showed does not hold at the next start; the dialog closes all
+        // the same.
+        showMessage(error.message(), MessageKind::Error, this);
     } catch (...) {
-        // A settings file that refuses the write keeps what it had; the dialog closes all the same.
     }
     if (!self)
         return;

@@ -114,9 +114,13 @@ public:
                 m_profile->cookieStore()->deleteCookie(cookie);
     }
 
-    void clearOrigin(const QString &origin, const ClearCompleted &completed)
+    // Cookies go only when the caller names them: the storage of every known
+    // site is also cleared for the cache, and that must not sign the user out.
+    enum class Cookies { Keep, Delete };
+
+    void clearOrigin(const QString &origin, Cookies cookies, const ClearCompleted &completed)
     {
-        m_queue.enqueue(Job{origin, completed});
+        m_queue.enqueue(Job{origin, cookies, completed});
         if (!m_running)
             startNext();
     }
@@ -127,6 +131,7 @@ private:
     struct Job
     {
         QString origin;
+        Cookies cookies = Cookies::Keep;
         ClearCompleted completed;
     };
 
@@ -145,7 +150,8 @@ private:
         m_current = m_queue.dequeue();
         ++m_serial;
         const QUrl base(m_current.origin + QLatin1Char('/'));
-        deleteCookiesOf(base.host());
+        if (m_current.cookies == Cookies::Delete)
+            deleteCookiesOf(base.host());
         if (!m_page) {
             m_page = new QWebEnginePage(m_profile, this);
             connect(m_page, &QWebEnginePage::loadFinished, this, &ProfileDataKeeper::pageLoaded);
@@ -258,7 +264,7 @@ void clearOriginsIn(const QList<QWebEngineProfile *> &profiles, const ClearCompl
     }
     const ClearCompleted part = joinCompletions(completed, int(jobs.size()));
     for (const auto &[keeper, origin] : jobs)
-        keeper->clearOrigin(origin, part);
+        keeper->clearOrigin(origin, ProfileDataKeeper::Cookies::Keep, part);
 }
 
 void completeLater(const ClearCompleted &completed, bool ok)
@@ -419,5 +425,5 @@ void clearDataForOrigin(TWVBrowser *browser, const QString &origin, const ClearC
     }
     const ClearCompleted part = joinCompletions(completed, int(profiles.size()));
     for (QWebEngineProfile *profile : profiles)
-        ProfileDataKeeper::of(profile)->clearOrigin(normalised, part);
+        ProfileDataKeeper::of(profile)->clearOrigin(normalised, ProfileDataKeeper::Cookies::Delete, part);
 }

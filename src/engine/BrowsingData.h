@@ -14,7 +14,7 @@ class TWVBrowser;
 // - DownloadHistory: the list of this run's downloads.
 // - HttpCache: the profile's HTTP cache.
 // - SiteStorage: local and session storage, IndexedDB and Cache Storage of
-//   every site the browser knows it has visited.
+//   every site the browser knows it has visited; their cookies stay.
 // - Passwords, Autofill, SiteSettings: this engine keeps no passwords or
 //   autofill data and does not persist site settings; nothing to clear.
 enum class BrowsingDataKind {

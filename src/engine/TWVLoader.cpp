@@ -2,6 +2,7 @@
 
 #include "engine/BrowserPagesScheme.h"
 #include "engine/DevToolsWindow.h"
+#include "engine/DownloadFolder.h"
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
@@ -74,6 +75,7 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
     installBrowserPagesScheme(profile, pages);
     m_downloads->watch(profile);
+    applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;
     if (!profile->isOffTheRecord()) // private tabs show no traces of the history
         makerPages.history = pages.history;

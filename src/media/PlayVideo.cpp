@@ -16,7 +16,7 @@
 
 QString playPagePath()
 {
-    return pathBesideExecutable(PLAY_PAGE_FILE_NAME);
+    return pathInDataDir(PLAY_PAGE_FILE_NAME);
 }
 
 bool buildPlayWebpage(const QStringList &vPlayList, QWidget *messageParent)

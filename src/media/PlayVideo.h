@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// Where the play page is written: beside the executable.
+// Where the play page is written: in the data folder, with everything else
+// the browser writes, so an installed browser can play too.
 QString playPagePath();
 
 // Writes the play page for `vPlayList` (UTF-8, no byte-order mark) and

@@ -208,6 +208,35 @@ private Q_SLOTS:
                                                    "Tarvolo could not clear Local Storage."}));
     }
 
+    // Each row clears its own kind only: the cache row keeps the user signed
+    // in, the cookie row keeps what the sites stored.
+    void clearSelectedDataClearsOnlyTheTickedRow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("cache") << "chkCachedImages" << "null|c=v";
+        QTest::newRow("cookies") << "chkCookiesSiteData" << "v|";
+    }
+    void clearSelectedDataClearsOnlyTheTickedRow()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, afterwards);
+        TBrowserTab *tab = openWindow();
+        store(tab, "localhost", "v");
+        QVERIFY(load(tab, QUrl("about:blank")));
+        TfrmDeleteBrowserHistory *dlg = frmDeleteBrowserHistory;
+        dlg->show();
+        for (QCheckBox *box : dlg->findChildren<QCheckBox *>())
+            box->setChecked(box->objectName() == row);
+        dlg->btnClearDataClick();
+        QVERIFY(waitForPendingClearing(fx->loader->profile(), 15000));
+        QCOMPARE(fx->prompts.texts(), QStringList{"Tarvolo Browser Data cleared succesfully."});
+        QTRY_COMPARE(storedOn(tab, "localhost"), afterwards);
+        // Leave nothing behind for the next row.
+        QVERIFY(clearBrowsingDataAll(tab->FBrowser));
+        QTRY_COMPARE_WITH_TIMEOUT(storedOn(tab, "localhost"), QStringLiteral("null|"), 15000);
+    }
+
     void domainDialogButtons()
     {
         TBrowserTab *tab = openWindow();
@@ -287,10 +316,11 @@ private Q_SLOTS:
     }
 
     // The settings dialog's Save on a real tab: zoom and password saving on
-    // the active tab, the download folder on the engine profile.
+    // the active tab, the download folder on every engine profile.
     void settingsSaveAppliesToTheActiveTab()
     {
         TBrowserTab *tab = openWindow();
+        QWebEngineProfile *privateProfile = fx->loader->privateProfile();
         const QString folder = fx->exeDir.filePath("downloads");
         frmSettings->show();
         frmSettings->sedZoom->setValue(150);
@@ -300,6 +330,7 @@ private Q_SLOTS:
         QVERIFY(!frmSettings->isVisible());
         QCOMPARE(qRound(tab->FBrowser->ZoomPercent()), 150);
         QCOMPARE(tab->FBrowser->DefaultDownloadFolderPath(), folder);
+        QCOMPARE(privateProfile->downloadPath(), folder);
         QVERIFY(!tab->FBrowser->PasswordAutosaveEnabled());
         QCOMPARE(fx->window()->FDefaultDownloadFolder, folder);
     }
@@ -308,21 +339,25 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("deleteOnClose");
         QTest::addColumn<bool>("downloading");
+        QTest::addColumn<bool>("cookiesTicked");
         QTest::addColumn<QString>("afterwards");
-        QTest::newRow("on") << true << false << "null|";
-        QTest::newRow("off") << false << false << "kept|c=kept";
-        QTest::newRow("while downloading") << true << true << "kept|c=kept";
+        QTest::newRow("on") << true << false << true << "null|";
+        QTest::newRow("on, cookies not ticked") << true << false << false << "null|c=kept";
+        QTest::newRow("off") << false << false << true << "kept|c=kept";
+        QTest::newRow("while downloading") << true << true << true << "kept|c=kept";
     }
     void exitClearsTheChosenKindsBeforeTheProfileGoes()
     {
         QFETCH(bool, deleteOnClose);
         QFETCH(bool, downloading);
+        QFETCH(bool, cookiesTicked);
         QFETCH(QString, afterwards);
         TBrowserTab *tab = openWindow();
         store(tab, "localhost", "kept");
         TfrmParent *w = fx->window();
         w->FDeleteHistoryOnClose = deleteOnClose;
         w->isDownloading = downloading;
+        w->FCookies = cookiesTicked;
         tab->FBrowser->Navigate(QUrl("about:blank"));
         QTRY_VERIFY(!tab->FBrowser->IsNavigating());
         w->close();

@@ -231,11 +231,16 @@ private Q_SLOTS:
         QCOMPARE(w->FDefaultDownloadFolder, QStringLiteral("/new/folder"));
         QCOMPARE(w->FZoom, 150);
 
-        // Through the dialog: the error is swallowed and the dialog closes.
+        // Through the dialog: the error is told, as the clear-data dialog
+        // tells it, and the dialog closes.
+        fx->prompts.messages.clear();
         dlg->chkMuteAudio->setChecked(true);
         dlg->btnSaveClick();
         QVERIFY(!dlg->isVisible());
         QVERIFY(!w->FMuteAudio);
+        QCOMPARE(fx->prompts.messages.size(), 1);
+        QCOMPARE(fx->prompts.messages[0].kind, MessageKind::Error);
+        QCOMPARE(fx->prompts.messages[0].text, QStringLiteral("Unable to write to %1").arg(settingsFilePath()));
     }
 
     void engineOptionsSayTheyWaitForTheNextStart()

@@ -9,8 +9,11 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QNetworkCookie>
 #include <QSignalSpy>
+#include <QWebEngineCookieStore>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 
 namespace {
@@ -180,10 +183,19 @@ private Q_SLOTS:
         QVERIFY(storedOn("localhost").contains("\"local\":\"c2\""));
     }
 
-    void siteStorageReachesTheVisitedSites()
+    // Site storage is cleared for the cache too, so it must leave the
+    // cookies: clearing them signs the user out.
+    void siteStorageReachesTheVisitedSitesAndKeepsTheirCookies()
     {
+        QStringList announced;
+        const auto watch = connect(fx->loader->profile()->cookieStore(), &QWebEngineCookieStore::cookieAdded,
+                                   this, [&](const QNetworkCookie &c) { announced << QString::fromUtf8(c.value()); });
         storeOn("127.0.0.1", "s1");
         storeOn("localhost", "s2");
+        // As after any real visit, the browser knows both cookies before it clears.
+        const bool known = waitUntil([&] { return announced.contains("s1") && announced.contains("s2"); }, 5000);
+        disconnect(watch);
+        QVERIFY(known);
         load(QUrl("about:blank"));
         bool done = false, result = false;
         QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::SiteStorage,
@@ -191,10 +203,8 @@ private Q_SLOTS:
                  ClearRequest::Accepted);
         QVERIFY(waitUntil([&] { return done; }));
         QVERIFY(result);
-        for (const char *host : {"127.0.0.1", "localhost"}) {
-            const QString now = storedOn(host);
-            QVERIFY2(now.startsWith(R"({"local":null)") && now.endsWith(R"("databases":[]})"), qPrintable(now));
-        }
+        QCOMPARE(storedOn("127.0.0.1"), QStringLiteral(R"({"local":null,"cookie":"c=s1","databases":[]})"));
+        QCOMPARE(storedOn("localhost"), QStringLiteral(R"({"local":null,"cookie":"c=s2","databases":[]})"));
     }
 
     void httpCacheIsEmptyAfterClearing()

@@ -10,6 +10,7 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWebEnginePage>
@@ -88,11 +89,18 @@ private Q_SLOTS:
         GlobalWebView2Loader = fx->loader;
         fx->loader->UserDataFolder = fx->exeDir.filePath("Tarvolo Cache");
         fx->loader->Options = o;
+        // The download folder saved in an earlier run holds from the start,
+        // for private tabs too, whose profile is made later.
+        const QString downloads = fx->exeDir.filePath("Saved downloads");
+        QVERIFY(QDir().mkpath(downloads));
+        IniFile(settingsFilePath()).writeString("General Settings", "DefaultDownloadFolder", downloads);
         QVERIFY(fx->startEngine());
         QWebEngineProfile *profile = fx->loader->profile();
         QCOMPARE(profile->persistentStoragePath(), fx->exeDir.filePath("Tarvolo Cache"));
         QVERIFY(!profile->isOffTheRecord());
+        QCOMPARE(profile->downloadPath(), downloads);
         QVERIFY(fx->loader->privateProfile()->isOffTheRecord());
+        QCOMPARE(fx->loader->privateProfile()->downloadPath(), downloads);
         QVERIFY(!profile->settings()->testAttribute(QWebEngineSettings::PlaybackRequiresUserGesture));
 
         TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});

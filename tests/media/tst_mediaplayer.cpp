@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSet>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -101,6 +102,19 @@ class TestMediaPlayer : public QObject
         w->tabAt(0)->FBrowser->profile()->settings()->setAttribute(
             QWebEngineSettings::PlaybackRequiresUserGesture, false);
         return w;
+    }
+    // Points $XDG_DATA_HOME elsewhere until the result goes.
+    static auto dataHomeIs(const QByteArray &folder)
+    {
+        const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+        const QByteArray old = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", folder);
+        return qScopeGuard([had, old] {
+            if (had)
+                qputenv("XDG_DATA_HOME", old);
+            else
+                qunsetenv("XDG_DATA_HOME");
+        });
     }
     QUrl pageUrl() const { return QUrl::fromLocalFile(fx->exeDir.filePath(PLAY_PAGE_FILE_NAME)); }
     bool waitForPlayPage(TfrmParent *w)
@@ -408,10 +422,36 @@ private Q_SLOTS:
         QCOMPARE(fx->exeDir.readFile(PLAY_PAGE_FILE_NAME), playPageText({}).toUtf8());
     }
 
+    // A browser installed where the user may not write keeps the page with
+    // the rest of its data.
+    void playWritesThePageInTheDataFolderWhenTheExecutablesFolderIsReadOnly()
+    {
+        TfrmParent *w = openWithOneTab();
+        const QString installed = fx->exeDir.filePath("installed");
+        const QString dataHome = fx->exeDir.filePath("data home");
+        QVERIFY(QDir().mkpath(installed) && QDir().mkpath(dataHome + "/tarvolo"));
+        QVERIFY(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ExeOwner));
+        const auto restore = dataHomeIs(dataHome.toLocal8Bit());
+        setExecutableDirOverride(installed);
+        QVERIFY(fx->exeDir.writeFile("clip.mp4", "x"));
+        const QString clip = fx->exeDir.filePath("clip.mp4");
+        setRows({clip});
+        dlg->show();
+        dlg->btnPlayClick();
+        QVERIFY(!dlg->isVisible());
+        const QString page = dataHome + "/tarvolo/" + PLAY_PAGE_FILE_NAME;
+        QCOMPARE(readBytes(page), playPageText({"file://" + clip}).toUtf8());
+        QVERIFY(!QFileInfo::exists(installed + "/" + PLAY_PAGE_FILE_NAME));
+        QTRY_COMPARE(w->tabAt(0)->FBrowser->view()->url(), QUrl::fromLocalFile(page));
+        QFile::setPermissions(installed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
     void playIntoAnUnwritableFolderKeepsTheWindow()
     {
         TfrmParent *w = openWithOneTab();
         const QUrl before = w->tabAt(0)->FBrowser->view()->url();
+        // Neither the executable's folder nor the data folder takes a file.
+        const auto restore = dataHomeIs("/proc/self");
         setExecutableDirOverride(QStringLiteral("/proc/self"));
         setRows({"https://v.test/a.mp4"});
         dlg->show();
@@ -421,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(fx->prompts.messages.size(), 1);
         QCOMPARE(fx->prompts.messages.last().kind, MessageKind::Error);
         QVERIFY(fx->prompts.messages.last().text.startsWith(
-            "Cannot create file \"/proc/self/OmbrixMediaPlayer.htm\". "));
+            "Cannot create file \"/proc/self/tarvolo/OmbrixMediaPlayer.htm\". "));
         QTest::qWait(300);
         QCOMPARE(w->tabAt(0)->FBrowser->view()->url(), before);
     }

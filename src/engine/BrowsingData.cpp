@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QHash>
 #include <QNetworkCookie>
 #include <QPointer>
 #include <QQueue>
@@ -56,10 +57,9 @@ public:
     {
         setObjectName(KEEPER_NAME);
         QWebEngineCookieStore *store = profile->cookieStore();
-        connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) {
-            forgetCookie(c);
-            m_cookies.append(c);
-        });
+        // The store announces every stored cookie at start: one insert each.
+        connect(store, &QWebEngineCookieStore::cookieAdded, this,
+                [this](const QNetworkCookie &c) { m_cookies.insert(identifier(c), c); });
         connect(store, &QWebEngineCookieStore::cookieRemoved, this,
                 [this](const QNetworkCookie &c) { forgetCookie(c); });
         store->loadAllCookies();
@@ -108,7 +108,7 @@ public:
 
     void deleteCookiesOf(const QString &host)
     {
-        const QList<QNetworkCookie> cookies = m_cookies;
+        const QList<QNetworkCookie> cookies = m_cookies.values();
         for (const QNetworkCookie &cookie : cookies)
             if (cookieBelongsTo(cookie, host))
                 m_profile->cookieStore()->deleteCookie(cookie);
@@ -135,10 +135,14 @@ private:
         ClearCompleted completed;
     };
 
-    void forgetCookie(const QNetworkCookie &c)
+    // What makes two cookies the same cookie (QNetworkCookie::hasSameIdentifier).
+    static QString identifier(const QNetworkCookie &c)
     {
-        m_cookies.removeIf([&](const QNetworkCookie &k) { return k.hasSameIdentifier(c); });
+        return QString::fromLatin1(c.name()) + QLatin1Char('\n') + c.domain() + QLatin1Char('\n')
+               + c.path();
     }
+
+    void forgetCookie(const QNetworkCookie &c) { m_cookies.remove(identifier(c)); }
 
     void startNext()
     {
@@ -204,7 +208,7 @@ private:
     }
 
     QWebEngineProfile *m_profile;
-    QList<QNetworkCookie> m_cookies;
+    QHash<QString, QNetworkCookie> m_cookies; // by identifier
     QSet<QString> m_knownOrigins;
     QQueue<Job> m_queue;
     Job m_current;

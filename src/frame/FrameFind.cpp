@@ -30,6 +30,11 @@ FindBar *TFrameChild::ensureFindBar()
         if (m_findBar && m_findBar->isVisible())
             m_findBar->showResult(active, total);
     });
+    // The count belongs to the page it was made on.
+    connect(WVBrowser1, &TWVBrowser::NavigationStarting, this, [this] {
+        if (m_findBar)
+            m_findBar->lblMatches->clear();
+    });
     return m_findBar;
 }
 

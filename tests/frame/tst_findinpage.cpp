@@ -178,6 +178,24 @@ private Q_SLOTS:
         QCOMPARE(bar->lblMatches->text(), QString());
     }
 
+    void anotherPageDropsTheOldCount()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        pressInPage(tab, Qt::Key_F, Qt::ControlModifier);
+        FindBar *bar = tab->FBrowserFrame->findBar();
+        QVERIFY(bar && bar->isVisible());
+        bar->edtFind->setText(QStringLiteral("needle"));
+        QTRY_COMPARE_WITH_TIMEOUT(bar->lblMatches->text(), QStringLiteral("1 of 17"), 10000);
+        // A page without the word.
+        const QUrl other = fx->server.url(QStringLiteral("/search-engine?q=hay"));
+        tab->FBrowser->Navigate(other);
+        QVERIFY(fx->waitForLoaded(tab, other));
+        QTest::qWait(200);
+        QVERIFY2(!bar->lblMatches->text().endsWith(QStringLiteral(" of 17")),
+                 qPrintable(bar->lblMatches->text()));
+    }
+
     void escapeClearsTheHighlightAndKeepsTheText()
     {
         TBrowserTab *tab = openTab();

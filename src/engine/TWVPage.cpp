@@ -17,6 +17,14 @@ QList<QPointer<TWVPage>> &pagesWaitingToGo()
     return pages;
 }
 
+// "scheme://host:port" of an address; empty for one without a host.
+QString originText(const QUrl &address)
+{
+    return address.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
+                            | QUrl::RemoveUserInfo)
+        .toString();
+}
+
 } // namespace
 
 TWVPage::TWVPage(QWebEngineProfile *profile, QObject *parent)
@@ -24,18 +32,15 @@ TWVPage::TWVPage(QWebEngineProfile *profile, QObject *parent)
 {
     // Stopped dialogs and the count of dialogs in a row belong to one document.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
-        if (!m_leavingOrigin.isEmpty())
-            return; // the document being left may still ask
-        m_dialogsOfDocument = 0;
-        m_dialogsStopped = false;
+        if (m_leavingOrigin.isEmpty()) // the document being left may still ask
+            startDocumentDialogs();
     });
     // The engine tells of no moment in between that a page could not fake.
     connect(this, &QWebEnginePage::loadFinished, this, [this] {
         if (m_leavingOrigin.isEmpty())
             return;
         m_leavingOrigin.clear();
-        m_dialogsOfDocument = 0;
-        m_dialogsStopped = false;
+        startDocumentDialogs();
     });
 }
 
@@ -100,11 +105,15 @@ void TWVPage::waitForReleasedPages(int timeoutMs)
         delete page.data();
 }
 
+void TWVPage::startDocumentDialogs()
+{
+    m_dialogsOfDocument = 0;
+    m_dialogsStopped = false;
+}
+
 void TWVPage::leaveDocument()
 {
-    m_leavingOrigin = url().adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment
-                                     | QUrl::RemoveUserInfo)
-                          .toString();
+    m_leavingOrigin = originText(url());
     if (m_leavingOrigin.isEmpty())
         m_leavingOrigin = QStringLiteral("about:");
 }
@@ -114,9 +123,7 @@ bool TWVPage::ask(TWVScriptDialog &dialog)
     // While leaving, the next document's own dialogs are still shown when it
     // is of another origin; one of the same origin asks in vain until it has
     // loaded, which cannot be told apart from the one being left.
-    const QString origin = dialog.origin.adjusted(QUrl::RemovePath | QUrl::RemoveQuery
-                                                  | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
-                               .toString();
+    const QString origin = originText(dialog.origin);
     const bool fromLeftOrigin = !m_leavingOrigin.isEmpty()
                                 && (origin == m_leavingOrigin || origin.isEmpty());
     if (m_dialogsStopped || fromLeftOrigin || !m_dialogs)

@@ -62,6 +62,7 @@ protected:
 
 private:
     bool ask(TWVScriptDialog &dialog);
+    void startDocumentDialogs(); // a new document: no dialogs counted or stopped yet
     void makeWebPreferences();
 
     ScriptDialogHandler m_dialogs;

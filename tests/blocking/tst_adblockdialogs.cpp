@@ -14,6 +14,7 @@
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
+#include "support/MouseDrag.h"
 #include "platform/ExecutableDir.h"
 #include "platform/IniFile.h"
 #include "support/BrowserFixture.h"
@@ -598,15 +599,7 @@ private Q_SLOTS:
         const QPoint start = win->pos();
         const QPointF local(5, 5);
         const QPointF global = panel->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &press);
-        QMouseEvent move(QEvent::MouseMove, local + QPointF(40, 25), global + QPointF(40, 25),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(40, 25),
-                            global + QPointF(40, 25), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &release);
+        dragWithLeftButton(panel, local, QPointF(40, 25));
         QCOMPARE(win->pos(), start + QPoint(40, 25));
         // After the release, moving the pointer no longer drags.
         QMouseEvent hover(QEvent::MouseMove, local, global + QPointF(90, 90), Qt::NoButton,

@@ -5,6 +5,7 @@
 #include "app/TfrmParent.h"
 #include "dialogs/TfrmExtensionManager.h"
 #include "look/GradientPanel.h"
+#include "support/MouseDrag.h"
 #include "engine/ExtensionManifest.h"
 #include "engine/ExtensionStore.h"
 #include "engine/TWVBrowser.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
-#include <QMouseEvent>
 
 namespace {
 
@@ -214,18 +214,7 @@ private Q_SLOTS:
         manager->show();
         manager->move(100, 100);
         const QPoint start = manager->pos();
-        GradientPanel *panel = manager->CyPanel1;
-        const QPointF local(5, 5);
-        const QPointF global = panel->mapToGlobal(local);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &press);
-        QMouseEvent move(QEvent::MouseMove, local + QPointF(40, 25), global + QPointF(40, 25),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, local + QPointF(40, 25),
-                            global + QPointF(40, 25), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(panel, &release);
+        dragWithLeftButton(manager->CyPanel1, QPointF(5, 5), QPointF(40, 25));
         QCOMPARE(manager->pos(), start);
         manager->hide();
     }

@@ -25,13 +25,21 @@ namespace {
 
 const QString CLEARED = QStringLiteral("Tarvolo Browser Data cleared succesfully.");
 
-// The success message, saying which ticked kinds this engine never stores.
-QString clearedMessage(const QStringList &nothingStored)
+const QString SITE_STORAGE_AT_CLOSE = QStringLiteral(
+    "Site storage is cleared now for the sites in the history and the cookies, "
+    "and removed for every site when Tarvolo closes.");
+
+// The success message, saying which ticked kinds this engine never stores
+// and when the site storage that the cache row names is gone completely.
+QString clearedMessage(const QStringList &nothingStored, bool siteStorage)
 {
-    if (nothingStored.isEmpty())
-        return CLEARED;
-    return CLEARED + QStringLiteral("\r\n\r\nNothing is stored by this browser for: ")
-           + nothingStored.join(QStringLiteral(", ")) + QLatin1Char('.');
+    QString message = CLEARED;
+    if (siteStorage)
+        message += QStringLiteral("\r\n\r\n") + SITE_STORAGE_AT_CLOSE;
+    if (!nothingStored.isEmpty())
+        message += QStringLiteral("\r\n\r\nNothing is stored by this browser for: ")
+                   + nothingStored.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return message;
 }
 
 } // namespace
@@ -139,11 +147,12 @@ void TfrmDeleteBrowserHistory::saveDeleteHistory()
 void TfrmDeleteBrowserHistory::clearSelectedHistory()
 {
     std::unique_ptr<ClearingEngine> engine = makeEngine();
-    const ClearingRun run = clearSelectedKinds(ticks(), ClearingMode::Dialog, *engine,
+    const DeleteHistoryChoices choices = ticks();
+    const ClearingRun run = clearSelectedKinds(choices, ClearingMode::Dialog, *engine,
                                                [this](const QString &message) { showMessage(message, MessageKind::Information, this); });
     // Said only when every request went through; refusals were told one by one.
     if (run.refusals.isEmpty())
-        showMessage(clearedMessage(run.nothingStored), MessageKind::Information, this);
+        showMessage(clearedMessage(run.nothingStored, choices.images), MessageKind::Information, this);
 }
 
 void TfrmDeleteBrowserHistory::btnClearDataClick()

@@ -1,5 +1,6 @@
 #include "engine/BrowsingData.h"
 
+#include "engine/SiteStorageFolders.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 
@@ -106,12 +107,24 @@ public:
         return sorted;
     }
 
+    // The list forgets deleted cookies at once, not when the store reports
+    // them gone: a cache clearing must never set them again.
     void deleteCookiesOf(const QString &host)
     {
-        const QList<QNetworkCookie> cookies = m_cookies.values();
-        for (const QNetworkCookie &cookie : cookies)
-            if (cookieBelongsTo(cookie, host))
-                m_profile->cookieStore()->deleteCookie(cookie);
+        for (auto it = m_cookies.begin(); it != m_cookies.end();) {
+            if (cookieBelongsTo(it.value(), host)) {
+                m_profile->cookieStore()->deleteCookie(it.value());
+                it = m_cookies.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void deleteAllCookies()
+    {
+        m_cookies.clear();
+        m_profile->cookieStore()->deleteAllCookies();
     }
 
     // Cookies go only when the caller names them: the storage of every known
@@ -126,6 +139,21 @@ public:
     }
 
     bool idle() const { return !m_running && m_queue.isEmpty(); }
+
+    // Qt WebEngine 6.4 starts the profile's network part afresh once its
+    // HTTP cache is cleared, and the new one knows only the cookies already
+    // written to disk: session cookies and those set in the last seconds are
+    // gone, which signs the user out. The cookies known before clearing are
+    // set again once the new part runs; the engine says nothing when that
+    // is, so this happens a few times over the next seconds. A cookie that a
+    // site changed or deleted meanwhile is left as the site made it.
+    void clearHttpCacheKeepingCookies()
+    {
+        const QHash<QString, QNetworkCookie> before = m_cookies;
+        m_profile->clearHttpCache();
+        for (int delayMs : {300, 1000, 3000, 10000})
+            QTimer::singleShot(delayMs, this, [this, before] { restoreCookies(before); });
+    }
 
 private:
     struct Job
@@ -143,6 +171,28 @@ private:
     }
 
     void forgetCookie(const QNetworkCookie &c) { m_cookies.remove(identifier(c)); }
+
+    void restoreCookies(const QHash<QString, QNetworkCookie> &before)
+    {
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const auto now = m_cookies.constFind(it.key());
+            if (now == m_cookies.cend() || !(*now == it.value()))
+                continue;
+            QNetworkCookie cookie = it.value();
+            QString host = cookie.domain();
+            // A cookie without a leading dot belongs to its host alone; given
+            // without a domain and with its host as origin, it stays so.
+            if (host.startsWith(QLatin1Char('.')))
+                host.remove(0, 1);
+            else
+                cookie.setDomain(QString());
+            QUrl origin;
+            origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
+            origin.setHost(host);
+            origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
+            m_profile->cookieStore()->setCookie(cookie, origin);
+        }
+    }
 
     void startNext()
     {
@@ -353,7 +403,7 @@ bool deleteAllCookies(TWVBrowser *browser)
 {
     const QList<QWebEngineProfile *> profiles = profilesOf(browser);
     for (QWebEngineProfile *profile : profiles)
-        profile->cookieStore()->deleteAllCookies();
+        ProfileDataKeeper::of(profile)->deleteAllCookies();
     return !profiles.isEmpty();
 }
 
@@ -365,7 +415,7 @@ ClearRequest clearBrowsingData(TWVBrowser *browser, BrowsingDataKind kind, const
     switch (kind) {
     case BrowsingDataKind::Cookies:
         for (QWebEngineProfile *profile : profiles)
-            profile->cookieStore()->deleteAllCookies();
+            ProfileDataKeeper::of(profile)->deleteAllCookies();
         break;
     case BrowsingDataKind::BrowsingHistory: {
         HistoryStore *history = GlobalWebView2Loader ? GlobalWebView2Loader->history() : nullptr;
@@ -387,11 +437,22 @@ ClearRequest clearBrowsingData(TWVBrowser *browser, BrowsingDataKind kind, const
         break;
     case BrowsingDataKind::HttpCache:
         for (QWebEngineProfile *profile : profiles)
-            profile->clearHttpCache();
+            ProfileDataKeeper::of(profile)->clearHttpCacheKeepingCookies();
         break;
-    case BrowsingDataKind::SiteStorage:
-        clearOriginsIn(profiles, completed);
+    case BrowsingDataKind::SiteStorage: {
+        // The sites the browser knows of are cleared now; the folders with
+        // every site's storage go when the browser closes, since the engine
+        // cannot list the sites of earlier runs.
+        QString error;
+        bool marked = true;
+        for (QWebEngineProfile *profile : profiles)
+            if (!profile->isOffTheRecord())
+                marked = markSiteStorageForRemoval(profile->persistentStoragePath(), &error) && marked;
+        const ClearCompleted part = joinCompletions(completed, 2);
+        clearOriginsIn(profiles, part);
+        completeLater(part, marked);
         return ClearRequest::Accepted;
+    }
     case BrowsingDataKind::Passwords:
     case BrowsingDataKind::Autofill:
     case BrowsingDataKind::SiteSettings:

@@ -12,9 +12,12 @@ class TWVBrowser;
 // - Cookies: every cookie of the profile, through its cookie store.
 // - BrowsingHistory: the surfing history and the engine's visited-links table.
 // - DownloadHistory: the list of this run's downloads.
-// - HttpCache: the profile's HTTP cache.
+// - HttpCache: the profile's HTTP cache; its cookies stay (the engine
+//   drops recent and session cookies along with it; they are set again).
 // - SiteStorage: local and session storage, IndexedDB and Cache Storage of
-//   every site the browser knows it has visited; their cookies stay.
+//   every site the browser knows it has visited, at once; their cookies
+//   stay. The storage folders of every site, including those of earlier
+//   runs, are removed when the browser closes (SiteStorageFolders.h).
 // - Passwords, Autofill, SiteSettings: this engine keeps no passwords or
 //   autofill data and does not persist site settings; nothing to clear.
 enum class BrowsingDataKind {

@@ -9,7 +9,9 @@
 #include "engine/TWVPage.h"
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
+#include "engine/SiteStorageFolders.h"
 #include "platform/ExecutableDir.h"
+#include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
 
 #include <QDir>
@@ -41,9 +43,22 @@ TWVLoader::~TWVLoader()
     TWVPage::waitForReleasedPages(3000);
     releaseBrowsingDataPage(m_profile);
     releaseBrowsingDataPage(m_privateProfile);
+    removeSiteStorageIfMarked();
     closeHistory();
     if (GlobalWebView2Loader == this)
         GlobalWebView2Loader = nullptr;
+}
+
+void TWVLoader::removeSiteStorageIfMarked()
+{
+    if (!m_profile || !isSiteStorageMarkedForRemoval(m_profile->persistentStoragePath()))
+        return;
+    // The engine lets go of the folders only with the profile. The mark
+    // stays: the next start removes whatever the engine still wrote after this.
+    const QString storagePath = m_profile->persistentStoragePath();
+    delete m_profile;
+    m_profile = nullptr;
+    removeMarkedSiteStorage(storagePath, false);
 }
 
 void TWVLoader::StartWebView2()
@@ -107,6 +122,10 @@ void TWVLoader::completeStart()
         m_failMessage.clear();
     } else {
         QDir().mkpath(UserDataFolder);
+        if (!removeMarkedSiteStorage(UserDataFolder, true))
+            showMessage(QStringLiteral("Tarvolo could not remove the stored site data in \"%1\".")
+                            .arg(QDir::toNativeSeparators(UserDataFolder)),
+                        MessageKind::Error);
         m_profile = new QWebEngineProfile(QStringLiteral("Tarvolo"), this);
         m_profile->setPersistentStoragePath(UserDataFolder);
         m_profile->setCachePath(QDir(UserDataFolder).filePath(QStringLiteral("Cache")));

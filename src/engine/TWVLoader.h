@@ -65,6 +65,8 @@ Q_SIGNALS:
 
 private:
     void completeStart();
+    // Removes the site storage that clearing marked, once the profile is gone.
+    void removeSiteStorageIfMarked();
     void configureProfile(QWebEngineProfile *profile) const;
 
     QWebEngineProfile *m_profile = nullptr;

@@ -192,6 +192,8 @@ private Q_SLOTS:
         QVERIFY(!w->FBrowsingHistory && w->FImages && w->FPasswords);
         QCOMPARE(fx->prompts.texts(),
                  QStringList{"Tarvolo Browser Data cleared succesfully.\r\n\r\n"
+                             "Site storage is cleared now for the sites in the history and the cookies, "
+                             "and removed for every site when Tarvolo closes.\r\n\r\n"
                              "Nothing is stored by this browser for: Passwords and other Sign-in data."});
     }
 
@@ -214,13 +216,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("afterwards");
-        QTest::newRow("cache") << "chkCachedImages" << "null|c=v";
-        QTest::newRow("cookies") << "chkCookiesSiteData" << "v|";
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cache") << "chkCachedImages" << "null|c=v"
+                               << "Tarvolo Browser Data cleared succesfully.\r\n\r\n"
+                                  "Site storage is cleared now for the sites in the history and the cookies, "
+                                  "and removed for every site when Tarvolo closes.";
+        QTest::newRow("cookies") << "chkCookiesSiteData" << "v|"
+                                 << "Tarvolo Browser Data cleared succesfully.";
     }
     void clearSelectedDataClearsOnlyTheTickedRow()
     {
         QFETCH(QString, row);
         QFETCH(QString, afterwards);
+        QFETCH(QString, message);
         TBrowserTab *tab = openWindow();
         store(tab, "localhost", "v");
         QVERIFY(load(tab, QUrl("about:blank")));
@@ -230,7 +238,7 @@ private Q_SLOTS:
             box->setChecked(box->objectName() == row);
         dlg->btnClearDataClick();
         QVERIFY(waitForPendingClearing(fx->loader->profile(), 15000));
-        QCOMPARE(fx->prompts.texts(), QStringList{"Tarvolo Browser Data cleared succesfully."});
+        QCOMPARE(fx->prompts.texts(), QStringList{message});
         QTRY_COMPARE(storedOn(tab, "localhost"), afterwards);
         // Leave nothing behind for the next row.
         QVERIFY(clearBrowsingDataAll(tab->FBrowser));

@@ -4,12 +4,17 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/BrowsingData.h"
+#include "engine/SiteStorageFolders.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkCookie>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -41,6 +46,8 @@ function whatIsStored() {
 </script>)";
 
 } // namespace
+
+Q_DECLARE_METATYPE(BrowsingDataKind)
 
 class TestBrowsingData : public QObject
 {
@@ -110,10 +117,57 @@ class TestBrowsingData : public QObject
         return done && result;
     }
 
+    QString dataFolder() const { return QDir(fx->exeDir.path()).filePath(QStringLiteral("Tarvolo Cache")); }
+
+    static void writeFile(const QString &path, const QByteArray &data = "x")
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+    }
+
+    // What an earlier run left: storage it was asked to remove, and cookies.
+    void plantEarlierRunsStorage()
+    {
+        const QDir data(dataFolder());
+        writeFile(data.filePath("Local Storage/earlier-run"), "https://earlier.example");
+        writeFile(data.filePath("IndexedDB/https_earlier.example_0.indexeddb.leveldb/LOG"));
+        writeFile(data.filePath("Cookies"), "kept");
+        QVERIFY(markSiteStorageForRemoval(data.path()));
+    }
+
 private Q_SLOTS:
+    // The folder rule on its own: only site storage goes, a link is removed
+    // without touching what it points at, and the mark is dropped only on request.
+    void siteStorageFoldersGoAndNothingElse()
+    {
+        QTemporaryDir dir, outside;
+        const QDir d(dir.path());
+        writeFile(d.filePath("Local Storage/leveldb/LOG"));
+        writeFile(d.filePath("Session Storage/LOG"));
+        writeFile(d.filePath("Cookies"));
+        writeFile(d.filePath("TarvoloHistory.sqlite"));
+        writeFile(QDir(outside.path()).filePath("precious"));
+        QVERIFY(QFile::link(outside.path(), d.filePath("Service Worker")));
+        QVERIFY(removeMarkedSiteStorage(d.path(), true)); // not marked: nothing happens
+        QVERIFY(d.exists("Local Storage/leveldb/LOG"));
+
+        QVERIFY(markSiteStorageForRemoval(d.path()));
+        QVERIFY(removeMarkedSiteStorage(d.path(), false));
+        QVERIFY(!d.exists("Local Storage") && !d.exists("Session Storage"));
+        QVERIFY(!QFileInfo(d.filePath("Service Worker")).isSymLink());
+        QVERIFY(QFile::exists(QDir(outside.path()).filePath("precious")));
+        QVERIFY(d.exists("Cookies") && d.exists("TarvoloHistory.sqlite"));
+        QVERIFY(isSiteStorageMarkedForRemoval(d.path()));
+        QVERIFY(removeMarkedSiteStorage(d.path(), true));
+        QVERIFY(!isSiteStorageMarkedForRemoval(d.path()));
+    }
+
     void initTestCase()
     {
         fx = std::make_unique<BrowserFixture>();
+        plantEarlierRunsStorage();
         fx->server.route("/store.html", HttpResponse::html(STORE_PAGE));
         fx->server.route("/cached.js",
                          HttpResponse::text("var cached = 1;").withHeader("Cache-Control", "max-age=3600"));
@@ -125,6 +179,17 @@ private Q_SLOTS:
         tab = w->activeTab();
     }
     void cleanupTestCase() { fx.reset(); }
+
+    // The start removes what an earlier run's clearing marked, before any
+    // page can use it, and keeps the cookies.
+    void storageMarkedByAnEarlierRunIsGoneAtStart()
+    {
+        const QDir data(dataFolder());
+        QVERIFY(!data.exists("Local Storage/earlier-run"));
+        QVERIFY(!data.exists("IndexedDB/https_earlier.example_0.indexeddb.leveldb"));
+        QVERIFY(data.exists("Cookies"));
+        QVERIFY(!isSiteStorageMarkedForRemoval(data.path()));
+    }
 
     void originOfTakesSchemeHostAndPort_data()
     {
@@ -205,6 +270,8 @@ private Q_SLOTS:
         QVERIFY(result);
         QCOMPARE(storedOn("127.0.0.1"), QStringLiteral(R"({"local":null,"cookie":"c=s1","databases":[]})"));
         QCOMPARE(storedOn("localhost"), QStringLiteral(R"({"local":null,"cookie":"c=s2","databases":[]})"));
+        // Sites the browser does not know of lose theirs when it closes.
+        QVERIFY(isSiteStorageMarkedForRemoval(dataFolder()));
     }
 
     void httpCacheIsEmptyAfterClearing()
@@ -218,6 +285,43 @@ private Q_SLOTS:
         QTest::qWait(500); // the engine clears its cache in the background and tells nobody
         load(onHost("127.0.0.1", "/uses-cache-3.html"));
         QCOMPARE(fx->server.requestCount("/cached.js"), 2);
+    }
+
+    // Each kind empties its own store and no other: a cookie, local storage,
+    // a visit, a download and a cache entry are there before every row.
+    void eachKindClearsOnlyItsOwnStore_data()
+    {
+        QTest::addColumn<BrowsingDataKind>("kind");
+        QTest::newRow("cookies") << BrowsingDataKind::Cookies;
+        QTest::newRow("history") << BrowsingDataKind::BrowsingHistory;
+        QTest::newRow("downloads") << BrowsingDataKind::DownloadHistory;
+        QTest::newRow("cache") << BrowsingDataKind::HttpCache;
+        QTest::newRow("site storage") << BrowsingDataKind::SiteStorage;
+    }
+    void eachKindClearsOnlyItsOwnStore()
+    {
+        QFETCH(BrowsingDataKind, kind);
+        storeOn("localhost", "e");
+        load(onHost("localhost", "/uses-cache-1.html"));
+        const int fetched = fx->server.requestCount("/cached.js");
+        fx->loader->Downloads = {{"a.zip", "http://127.0.0.1/a.zip", "Completed"}};
+        QVERIFY(!fx->loader->history()->entries().isEmpty());
+        load(QUrl("about:blank"));
+
+        bool done = false;
+        QCOMPARE(clearBrowsingData(tab->FBrowser, kind, [&](bool) { done = true; }), ClearRequest::Accepted);
+        QVERIFY(waitUntil([&] { return done; }));
+        QTest::qWait(500); // the engine deletes cache entries in the background
+
+        QCOMPARE(fx->loader->history()->entries().isEmpty(), kind == BrowsingDataKind::BrowsingHistory);
+        QCOMPARE(fx->loader->Downloads.isEmpty(), kind == BrowsingDataKind::DownloadHistory);
+        load(onHost("localhost", "/uses-cache-2.html"));
+        QCOMPARE(fx->server.requestCount("/cached.js") > fetched, kind == BrowsingDataKind::HttpCache);
+        QCOMPARE(storedOn("localhost").contains(R"("local":"e")"), kind != BrowsingDataKind::SiteStorage);
+        // The engine starts its network part afresh after clearing the
+        // cache; the cookies must be there again once it runs.
+        QTRY_COMPARE_WITH_TIMEOUT(storedOn("localhost").contains(R"("cookie":"c=e")"),
+                                  kind != BrowsingDataKind::Cookies, 5000);
     }
 
     void historyAndItsPageAreEmptyAfterClearing()

@@ -1,6 +1,7 @@
 #include "media/MediaPlayList.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 bool isMediaLink(const QString &entry)
 {
@@ -9,8 +10,10 @@ bool isMediaLink(const QString &entry)
 
 QString localMediaAddress(const QString &path)
 {
-    // The page replaces spaces itself; everything else stays as the path has it.
-    return QStringLiteral("file://") + QFileInfo(path).absoluteFilePath();
+    // "#", "?" and "%" in a file name would end the path or start an escape:
+    // they are encoded. Spaces and other letters stay readable in the list
+    // (the page encodes spaces itself).
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
 }
 
 QStringList playListOf(const QStringList &entries)

@@ -479,9 +479,10 @@ private Q_SLOTS:
         TfrmParent *w = openWithOneTab();
         TBrowserTab *tab = w->tabAt(0);
         QVERIFY(fx->exeDir.writeFile("sounds/first clip.wav", toneWav(1200, 440)));
-        QVERIFY(fx->exeDir.writeFile("sounds/second.wav", toneWav(3000, 660)));
+        // "#", "?" and "%" would end the address or start an escape unless encoded.
+        QVERIFY(fx->exeDir.writeFile("sounds/second #2?100%.wav", toneWav(3000, 660)));
         const QString first = fx->exeDir.filePath("sounds/first clip.wav");
-        const QString second = fx->exeDir.filePath("sounds/second.wav");
+        const QString second = fx->exeDir.filePath("sounds/second #2?100%.wav");
         setRows({first, second});
         dlg->show();
         dlg->btnPlayClick();
@@ -495,7 +496,10 @@ private Q_SLOTS:
         const QString firstSrc = "file://" + QString(first).replace(' ', "%20");
         QVERIFY2(waitUntil([&] { return videoState() == firstSrc + "|true|file://" + first; }, 15000),
                  qPrintable(videoState()));
-        QVERIFY2(waitUntil([&] { return videoState() == "file://" + second + "|true|file://" + second; }, 15000),
+        const QString secondAddress = "file://" + QString(second).replace("%", "%25").replace("#", "%23")
+                                                            .replace("?", "%3F");
+        const QString secondSrc = QString(secondAddress).replace(' ', "%20");
+        QVERIFY2(waitUntil([&] { return videoState() == secondSrc + "|true|" + secondAddress; }, 15000),
                  qPrintable(videoState()));
     }
 

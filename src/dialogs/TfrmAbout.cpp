@@ -4,6 +4,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "dialogs/UpdateCheck.h"
+#include "platform/ProgramOutput.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "look/DrawGradient.h"
@@ -22,7 +23,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QProcess>
 #include <QStandardPaths>
 
 TfrmAbout *frmAbout = nullptr;
@@ -106,11 +106,8 @@ QString activeUserAgent()
 
 QString runAptPolicy()
 {
-    QProcess apt;
-    apt.start(QStringLiteral("apt-cache"), {QStringLiteral("policy"), ENGINE_PACKAGE});
-    if (!apt.waitForFinished(15000) || apt.exitStatus() != QProcess::NormalExit)
-        return {};
-    return QString::fromLocal8Bit(apt.readAllStandardOutput());
+    return programOutput(QStringLiteral("apt-cache"), {QStringLiteral("policy"), ENGINE_PACKAGE}, 15000)
+        .value_or(QString());
 }
 
 QList<DesktopTool> softwareUpdaters()
@@ -282,7 +279,12 @@ void TfrmAbout::btnWebview2UpdateClick()
     // The engine comes with the system's Qt WebEngine package: compare the
     // installed version with the one the package archive offers.
     dispatchPendingMessages();
-    const PackagePolicy policy = parseAptPolicy(readEnginePackagePolicy ? readEnginePackagePolicy() : QString());
+    QPointer<TfrmAbout> self(this);
+    const QString output = readPolicyShowingProgress();
+    // Closed while the package archive was asked: the answer goes unsaid.
+    if (!self || !isVisible())
+        return;
+    const PackagePolicy policy = parseAptPolicy(output);
     if (policy.installed.isEmpty() || policy.installed == QLatin1String("(none)") || policy.candidate.isEmpty()) {
         showMessage(QStringLiteral("The version of the installed Qt WebEngine package could not be read."),
                     MessageKind::Information, this);
@@ -305,6 +307,28 @@ void TfrmAbout::btnWebview2UpdateClick()
             startFirstInstalled(softwareUpdaters());
     }
     dispatchPendingMessages();
+}
+
+QString TfrmAbout::readPolicyShowingProgress()
+{
+    if (!readEnginePackagePolicy)
+        return QString();
+    // The query may take seconds: the window keeps painting and can be
+    // closed, and the button says what is going on.
+    const QString caption = btnWebview2Update->text();
+    btnWebview2Update->setText(QStringLiteral("\u21BB  Checking\u2026"));
+    btnWebview2Update->setEnabled(false);
+    btnUpdates->setEnabled(false);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    QPointer<TfrmAbout> self(this);
+    const QString output = readEnginePackagePolicy();
+    QGuiApplication::restoreOverrideCursor();
+    if (self) {
+        btnWebview2Update->setText(caption);
+        btnWebview2Update->setEnabled(true);
+        btnUpdates->setEnabled(true);
+    }
+    return output;
 }
 
 void showAboutWindow()

@@ -40,7 +40,8 @@ public:
     void Label7Click();
 
     int transferTimeoutMs = 30000;
-    // Runs "apt-cache policy" for the engine's package; tests answer instead.
+    // Runs "apt-cache policy" for the engine's package with the event loop
+    // running; tests answer instead.
     std::function<QString()> readEnginePackagePolicy;
 
 protected:
@@ -50,6 +51,7 @@ protected:
 private:
     void buildControls();
     void openInNewTab(const QString &address);
+    QString readPolicyShowingProgress();
     QNetworkAccessManager *m_http = nullptr;
 };
 

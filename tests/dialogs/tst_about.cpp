@@ -10,6 +10,7 @@
 #include "engine/TWVLoader.h"
 #include "look/GradientButton.h"
 #include "platform/EventLoop.h"
+#include "platform/ProgramOutput.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
@@ -94,6 +95,50 @@ private Q_SLOTS:
         QCOMPARE(both.candidate, QString("6.4.2-2"));
         QCOMPARE(parseAptPolicy("N: Unable to locate package x\n").installed, QString());
         QCOMPARE(parseAptPolicy("x:\n  Installed: (none)\n  Candidate: 1\n").installed, QString("(none)"));
+    }
+
+    void programOutputRunsTheEventLoopAndGivesUpInTime()
+    {
+        bool timerRan = false;
+        QTimer::singleShot(20, [&] { timerRan = true; });
+        QCOMPARE(programOutput("sh", {"-c", "sleep 0.3; echo 'a b'"}, 10000), std::optional<QString>("a b\n"));
+        QVERIFY(timerRan);
+        QCOMPARE(programOutput("sh", {"-c", "sleep 30"}, 200), std::nullopt);
+        QCOMPARE(programOutput("tarvolo-no-such-program", {}, 1000), std::nullopt);
+        QCOMPARE(programOutput("sh", {"-c", "kill -9 $$"}, 1000), std::nullopt);
+    }
+
+    // The package query may take seconds: the window says it is checking,
+    // keeps answering, and says nothing when it was closed meanwhile.
+    void engineCheckShowsItIsWorkingAndMayBeClosed()
+    {
+        TfrmParent *w = fx->openMainWindow({});
+        TfrmAbout about(w);
+        QString captionMeanwhile;
+        bool enabledMeanwhile = true;
+        about.readEnginePackagePolicy = [&] {
+            captionMeanwhile = about.btnWebview2Update->text();
+            enabledMeanwhile = about.btnWebview2Update->isEnabled() || about.btnUpdates->isEnabled();
+            return QString("p:\n  Installed: 6.4.2-1\n  Candidate: 6.4.2-1\n");
+        };
+        const QString caption = about.btnWebview2Update->text();
+        about.show();
+        about.btnWebview2Update->click();
+        QCOMPARE(captionMeanwhile, QString("\u21BB  Checking\u2026"));
+        QVERIFY(!enabledMeanwhile);
+        QCOMPARE(about.btnWebview2Update->text(), caption);
+        QVERIFY(about.btnWebview2Update->isEnabled() && about.btnUpdates->isEnabled());
+        QCOMPARE(fx->prompts.texts(), QStringList{"Qt WebEngine 6.4.2-1 is up to date."});
+
+        fx->prompts.messages.clear();
+        about.readEnginePackagePolicy = [&] {
+            about.btnClose->click();
+            return QString("p:\n  Installed: 6.4.2-1\n  Candidate: 6.4.2-2\n");
+        };
+        about.show();
+        about.btnWebview2Update->click();
+        QVERIFY(!about.isVisible());
+        QVERIFY(fx->prompts.texts().isEmpty());
     }
 
     void updateCheckAgainstTheServer()

@@ -262,6 +262,7 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
         if (messagesTo)
             Q_EMIT messagesTo->WebMessageReceived(json);
     });
+    connect(m_messages, &WebMessageBridge::documentReadyAnnounced, this, &TWVBrowser::DOMContentLoaded);
 
     m_view = view;
     connectOutputEvents();

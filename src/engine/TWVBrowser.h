@@ -147,6 +147,8 @@ Q_SIGNALS:
     void PageProcessStopped();
     void NavigationStarting(const QUrl &url);
     void NavigationCompleted(bool success, const QUrl &url);
+    // The top document has been parsed; a page may announce this more than once.
+    void DOMContentLoaded();
     void SourceChanged(const QUrl &url);
     void DocumentTitleChanged(const QString &title);
     void StatusTextChanged(const QString &text);

@@ -23,6 +23,13 @@ const char *SHIM_TEMPLATE = R"JS(
   var target = new EventTarget();
   var host = null;
   var waiting = [];
+  var readyAnnounced = false;
+  function announceReady() {
+    if (readyAnnounced || !host || document.readyState === 'loading') return;
+    readyAnnounced = true;
+    host.documentReady();
+  }
+  document.addEventListener('DOMContentLoaded', announceReady);
   function deliver(json) {
     var data;
     try { data = JSON.parse(json); } catch (e) { return; }
@@ -40,6 +47,7 @@ const char *SHIM_TEMPLATE = R"JS(
       var queued = waiting;
       waiting = [];
       queued.forEach(function (json) { host.postMessage(json); });
+      announceReady();
     });
   }
   var webview = {
@@ -118,6 +126,11 @@ bool WebMessageBridge::postAsJson(const QString &json)
         return false;
     Q_EMIT message(json);
     return true;
+}
+
+void WebMessageBridge::documentReady()
+{
+    Q_EMIT documentReadyAnnounced();
 }
 
 void WebMessageBridge::postMessage(const QString &json)

@@ -29,8 +29,13 @@ public:
 
     // Called by the page script over the channel.
     Q_INVOKABLE void postMessage(const QString &json);
+    // The top document has been parsed (DOMContentLoaded, or already past it
+    // once the channel is up). A page can call this too: it only asks the
+    // browser to raise its tool windows.
+    Q_INVOKABLE void documentReady();
 
 Q_SIGNALS:
+    void documentReadyAnnounced();
     // Delivered to the page script.
     void message(const QString &json);
 

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -212,9 +213,13 @@ void TFrameChild::buildCommandMenus()
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(50);
     connect(Timer2, &QTimer::timeout, this, &TFrameChild::Timer2Timer);
-    connect(WVBrowser1, &TWVBrowser::NavigationCompleted, this, [this](bool success, const QUrl &) {
-        if (success)
-            WVBrowser1DOMContentLoaded();
+    // Tool windows come to the front once per load, when its document is
+    // parsed; a load that fails (or whose page never says so) raises them
+    // when it ends.
+    connect(WVBrowser1, &TWVBrowser::DOMContentLoaded, this, &TFrameChild::WVBrowser1DOMContentLoaded);
+    connect(WVBrowser1, &TWVBrowser::NavigationCompleted, this, [this] {
+        WVBrowser1DOMContentLoaded();
+        m_toolWindowsRaised = false;
     });
 }
 
@@ -470,6 +475,8 @@ void TFrameChild::Timer2Timer()
 
 void TFrameChild::WVBrowser1DOMContentLoaded()
 {
+    if (std::exchange(m_toolWindowsRaised, true))
+        return;
     if (QWidget *dialog = dialogToRaise(toolWindows())) {
         dialog->raise();
         dialog->activateWindow();

@@ -279,6 +279,7 @@ private:
     void popupCommandMenu(QMenu *menu);
     void openInNewTab(const QString &address);
     void WVBrowser1DOMContentLoaded();
+    bool m_toolWindowsRaised = false; // by the current load
     void buildBody();
     void connectBrowserEvents();
 

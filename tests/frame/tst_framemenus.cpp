@@ -15,7 +15,10 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QTcpServer>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTimer>
@@ -65,6 +68,11 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BrowserFixture>();
         fx->server.route("/big.html", HttpResponse::page("Big", "<p>big</p>"));
+        HttpResponse stalled;
+        stalled.body = QByteArray(4096, 'x');
+        stalled.stall = true;
+        fx->server.route("/stalled.png", stalled.withHeader("Content-Type", "image/png"));
+        fx->server.route("/held.html", HttpResponse::html("<title>held</title><img src=\"/stalled.png\">"));
         QVERIFY(fx->startEngine());
     }
     void cleanupTestCase() { fx.reset(); }
@@ -73,6 +81,36 @@ private Q_SLOTS:
         toolWindows() = ToolWindows();
         fx->prompts.messages.clear();
         fx->destroyMainWindow();
+    }
+
+    // A tool window that is up comes to the front when the page's document
+    // is parsed, before a picture that never arrives ends the load, and when
+    // a load fails.
+    void toolWindowComesBackWhenTheDocumentIsReadyOrTheLoadFails()
+    {
+        TfrmParent *w = openWithTabs(1);
+        QDialog settings;
+        settings.show();
+        toolWindows().settings = &settings;
+        TWVBrowser *browser = w->activeTab()->FBrowser;
+        auto bringMainWindowForward = [&] {
+            w->activateWindow();
+            QVERIFY(waitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
+        };
+
+        bringMainWindowForward();
+        browser->Navigate(fx->server.url("/held.html"));
+        QVERIFY(waitUntil([&] { return QApplication::activeWindow() == &settings; }, 10000));
+        QVERIFY(browser->IsNavigating());
+        browser->Stop();
+
+        bringMainWindowForward();
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QUrl refused(QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort()));
+        closed.close();
+        browser->Navigate(refused);
+        QVERIFY(waitUntil([&] { return QApplication::activeWindow() == &settings; }, 10000));
     }
 
     void menusHoldTheirItemsInOrder()

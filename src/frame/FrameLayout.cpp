@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -173,6 +174,10 @@ void TFrameChild::buildToolbar()
     bar->addWidget(Panel3);
     bar->addWidget(edtAddress, 1);
     bar->addWidget(Panel2);
+    // In the page the engine's key path opens the find bar; from the tool
+    // bar and the address box this shortcut does.
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), Panel1, this, &TFrameChild::showFindBar,
+                  Qt::WidgetWithChildrenShortcut);
 }
 
 void TFrameChild::buildBody()

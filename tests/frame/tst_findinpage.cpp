@@ -6,6 +6,7 @@
 #include "frame/FindBar.h"
 #include "frame/FindBarRules.h"
 #include "frame/TFrameChild.h"
+#include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
@@ -194,6 +195,20 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY2(!bar->lblMatches->text().endsWith(QStringLiteral(" of 17")),
                  qPrintable(bar->lblMatches->text()));
+    }
+
+    // Ctrl+F works from the address box too, not only in the page.
+    void ctrlFInTheAddressBoxOpensTheBar()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        TFrameChild *frame = tab->FBrowserFrame;
+        QVERIFY(!frame->findBar() || !frame->findBar()->isVisible());
+        frame->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame->window()));
+        frame->edtAddress->setFocus();
+        QTest::keyClick(frame->edtAddress, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(frame->findBar() && frame->findBar()->isVisible());
     }
 
     void escapeClearsTheHighlightAndKeepsTheText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PrintHeaderFooter.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,6 +16,7 @@ class QIODevice;
 #include <memory>
 
 class QLabel;
+class QPageLayout;
 class QPrinter;
 class QTemporaryDir;
 class QWebEngineDownloadRequest;
@@ -101,7 +104,8 @@ public:
     // returned here. A stream that is gone or closed by then fails.
     qint64 CapturePreview(QIODevice *stream);
 
-    // The settings Print and PrintToPdf use.
+    // The settings Print and PrintToPdf use: with headers and footers, the
+    // title stands in the header in place of the page's own.
     struct PrintSettingsRecord
     {
         QString HeaderTitle;
@@ -110,6 +114,8 @@ public:
     // Prints on `printer` (taken over); a print still running keeps going and
     // the new one fails at once. PrintCompleted reports the end.
     void Print(std::unique_ptr<QPrinter> printer);
+    // Writes the PDF file as a whole (temporary file, then rename);
+    // PrintToPdfCompleted reports the end.
     void PrintToPdf(const QString &path);
 
     // The page's content; each answers with its completion signal.
@@ -183,6 +189,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    PrintedPageText printedPageText() const;
+    QByteArray withPrintSettings(const QByteArray &pdf, const QPageLayout &layout,
+                                 const PrintedPageText &text) const;
     void connectOutputEvents();
     void connectFindEvents();
     void watchKeysOf(QObject *widget);

@@ -2,6 +2,8 @@
 // content, and the key events and full-screen requests the frame reacts to.
 #include "engine/DownloadRequestPage.h"
 #include "engine/TWVBrowser.h"
+#include "platform/AtomicFile.h"
+#include "platform/PdfPrinting.h"
 
 #include <QChildEvent>
 #include <QDir>
@@ -25,8 +27,6 @@ void TWVBrowser::connectOutputEvents()
         std::unique_ptr<QPrinter> done = std::move(m_printer);
         Q_EMIT PrintCompleted(success);
     });
-    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
-            [this](const QString &, bool success) { Q_EMIT PrintToPdfCompleted(success); });
     // All views of a profile hear of every download; each takes only the
     // snapshot of its own page that it asked for.
     connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,
@@ -116,17 +116,29 @@ qint64 TWVBrowser::CapturePreview(QIODevice *stream)
 
 void TWVBrowser::Print(std::unique_ptr<QPrinter> printer)
 {
-    if (!m_view || !printer || m_printer) {
+    if (!m_view || !page() || !printer || m_printer) {
         QPointer<TWVBrowser> self(this);
         QMetaObject::invokeMethod(
             this, [self] { if (self) Q_EMIT self->PrintCompleted(false); }, Qt::QueuedConnection);
         return;
     }
-    // The engine prints no header or footer lines of its own; the title names
-    // the print job.
     printer->setDocName(PrintSettings.HeaderTitle);
     m_printer = std::move(printer);
-    m_view->print(m_printer.get());
+    // The engine makes the PDF; the header and footer go in before it is
+    // put on paper.
+    const QPageLayout layout = m_printer->pageLayout();
+    const PrintedPageText text = printedPageText();
+    QPointer<TWVBrowser> self(this);
+    page()->printToPdf(
+        [self, layout, text](const QByteArray &pdf) {
+            if (!self)
+                return;
+            const std::unique_ptr<QPrinter> printer = std::move(self->m_printer);
+            const bool ok = !pdf.isEmpty() && printer
+                            && printPdfDocument(self->withPrintSettings(pdf, layout, text), *printer);
+            Q_EMIT self->PrintCompleted(ok);
+        },
+        layout);
 }
 
 void TWVBrowser::PrintToPdf(const QString &path)
@@ -138,8 +150,35 @@ void TWVBrowser::PrintToPdf(const QString &path)
             Qt::QueuedConnection);
         return;
     }
-    page()->printToPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                             QPageLayout::Millimeter);
+    const PrintedPageText text = printedPageText();
+    QPointer<TWVBrowser> self(this);
+    page()->printToPdf(
+        [self, path, layout, text](const QByteArray &pdf) {
+            if (!self)
+                return;
+            const bool ok = !pdf.isEmpty()
+                            && writeFileAtomically(path, self->withPrintSettings(pdf, layout, text));
+            Q_EMIT self->PrintToPdfCompleted(ok);
+        },
+        layout);
+}
+
+PrintedPageText TWVBrowser::printedPageText() const
+{
+    const QString title = PrintSettings.HeaderTitle.isEmpty() && page() ? page()->title()
+                                                                          : PrintSettings.HeaderTitle;
+    return {title, page() ? page()->url().toString() : QString(), QDateTime::currentDateTime()};
+}
+
+QByteArray TWVBrowser::withPrintSettings(const QByteArray &pdf, const QPageLayout &layout,
+                                         const PrintedPageText &text) const
+{
+    if (!PrintSettings.ShouldPrintHeaderAndFooter)
+        return pdf;
+    // A document the header cannot go into is still the page: print it without.
+    return withHeaderAndFooter(pdf, text, layout.margins(QPageLayout::Point).top()).value_or(pdf);
 }
 
 void TWVBrowser::RetrieveHTML()

@@ -19,6 +19,8 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QPdfDocument>
+#include <QPdfSelection>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
@@ -216,6 +218,14 @@ private Q_SLOTS:
             QCOMPARE(m.text, QString("PDF was created successfully."));
             QCOMPARE(m.kind, MessageKind::Information);
             QVERIFY(readBytes(path).startsWith("%PDF"));
+            // The header names the browser in place of the page's title;
+            // the footer has the address and the page number.
+            QPdfDocument document;
+            QCOMPARE(document.load(path), QPdfDocument::Error::None);
+            const QString printed = document.getAllText(0).text();
+            QVERIFY2(printed.contains("Tarvolo") && printed.contains(tab->FBrowser->Source())
+                         && printed.contains(QStringLiteral("1/%1").arg(document.pageCount())),
+                     qPrintable(printed));
         } else {
             QCOMPARE(m.text, QString("PDF could not be created."));
             QCOMPARE(m.kind, MessageKind::Error);
@@ -234,6 +244,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, 30000);
         QVERIFY(printed.first().first().toBool());
         QVERIFY(readBytes(path).startsWith("%PDF"));
+        QPdfDocument document;
+        QCOMPARE(document.load(path), QPdfDocument::Error::None);
+        QVERIFY(document.pageCount() >= 1);
         QVERIFY(fx->prompts.messages.isEmpty());
     }
 

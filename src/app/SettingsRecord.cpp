@@ -18,65 +18,88 @@ QString settingsFilePath()
     return pathInDataDir(FILE_NAME);
 }
 
+const std::vector<SettingRow> &settingRows()
+{
+    using R = TSettingsRecord;
+    static const std::vector<SettingRow> rows{
+        {SECTION_GENERAL, KEY_DEFAULT_DOWNLOAD_FOLDER, &R::FDefaultDownloadFolder, true},
+        {SECTION_GENERAL, KEY_DEFAULT_ZOOM, &R::FZoom, true},
+        {SECTION_GENERAL, KEY_INTERNET_ROUTER_ADDRESS, &R::FInternetRouterAddress, true},
+        {SECTION_GENERAL, KEY_NAS_DEVICE_ADDRESS, &R::FNASDeviceAddress, true},
+        {SECTION_GENERAL, KEY_DEFAULT_HOME_PAGE_INDEX, &R::FDefaultHomePageIndex, true},
+        {SECTION_GENERAL, KEY_AUTO_SAVE_PASSWORDS, &R::FAutoSavePasswords, true},
+        {SECTION_GENERAL, KEY_ASK_FOR_DOWNLOADS, &R::FAskForDownloads, true},
+        {SECTION_GENERAL, KEY_MEDIA_AUTO_PLAY, &R::FMediaAutoPlay, true},
+        {SECTION_GENERAL, KEY_ENABLE_GPU, &R::FEnableGPU, true},
+        {SECTION_GENERAL, KEY_MUTE_AUDIO, &R::FMuteAudio, true},
+        {SECTION_GENERAL, KEY_DELETE_HISTORY_ON_CLOSE, &R::FDeleteHistoryOnClose, true},
+        {SECTION_GENERAL, KEY_DISABLE_WEB_SECURITY, &R::FDisableWebSecurity, true},
+        {SECTION_GENERAL, KEY_ALLOW_INSECURE_LOCALHOST, &R::FAllowInsecureLocalhost, true},
+        {SECTION_GENERAL, KEY_DISABLE_BACKGROUND_NETWORKING, &R::FDisableBackgroundNetworking, true},
+        {SECTION_GENERAL, KEY_ENABLE_TRACKING_PREVENTION, &R::FEnableTrackingPrevention, true},
+        {SECTION_GENERAL, KEY_NEXT_TO_CURRENT_TAB_PAGE, &R::FNextToCurrentTabPage, true},
+        {SECTION_GENERAL, KEY_AD_BLOCKER, &R::FAdBlocker, false},
+        {SECTION_SECURITY, KEY_SMART_SCREEN, &R::FSmartScreen, true},
+        {SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, &R::FBlockImages, false},
+        {SECTION_ENVIRONMENT, KEY_PRIVATE_MODE, &R::FPrivateMode, false},
+        {SECTION_ENVIRONMENT, KEY_MENU_TOOLBAR, &R::FMenuToolbar, false},
+        {SECTION_ENVIRONMENT, KEY_TOOLBAR_HINTS, &R::FToolbarHints, false},
+        {SECTION_ENVIRONMENT, KEY_BROWSER_STATUS_BAR, &R::FBrowserStatusBar, false},
+        {SECTION_ENVIRONMENT, KEY_DARK_MODE, &R::FDarkMode, false},
+        {SECTION_DELETE_HISTORY, KEY_BROWSING_HISTORY, &R::FBrowsingHistory, false},
+        {SECTION_DELETE_HISTORY, KEY_DOWNLOAD_HISTORY, &R::FDownloadHistory, false},
+        {SECTION_DELETE_HISTORY, KEY_COOKIES, &R::FCookies, false},
+        {SECTION_DELETE_HISTORY, KEY_IMAGES, &R::FImages, false},
+        {SECTION_DELETE_HISTORY, KEY_PASSWORDS, &R::FPasswords, false},
+        {SECTION_DELETE_HISTORY, KEY_AUTOFILL_DATA, &R::FAutofillData, false},
+        {SECTION_DELETE_HISTORY, KEY_SITE_SETTINGS, &R::FSiteSettings, false},
+    };
+    return rows;
+}
+
+const SettingRow &settingRowOf(const SettingField &field)
+{
+    for (const SettingRow &row : settingRows())
+        if (row.field == field)
+            return row;
+    Q_ASSERT_X(false, "settingRowOf", "a stored field without a row");
+    return settingRows().front();
+}
+
+void writeSetting(IniFile &ini, const TSettingsRecord &rec, const SettingRow &row)
+{
+    std::visit(
+        [&](auto field) {
+            const auto &value = rec.*field;
+            using Value = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<Value, bool>)
+                ini.writeBool(row.section, row.key, value);
+            else if constexpr (std::is_same_v<Value, int>)
+                ini.writeInteger(row.section, row.key, value);
+            else
+                ini.writeString(row.section, row.key, value);
+        },
+        row.field);
+}
+
 void readSettingsFile(TSettingsRecord &rec, const QString &iniPath)
 {
     const IniFile ini(iniPath);
     // A fresh record holds every default, the download folder included.
     const TSettingsRecord defaults;
-
-    rec.FDefaultDownloadFolder = ini.readString(
-        SECTION_GENERAL, KEY_DEFAULT_DOWNLOAD_FOLDER, defaults.FDefaultDownloadFolder);
-    rec.FZoom = ini.readInteger(SECTION_GENERAL, KEY_DEFAULT_ZOOM, defaults.FZoom);
-    rec.FInternetRouterAddress = ini.readString(
-        SECTION_GENERAL, KEY_INTERNET_ROUTER_ADDRESS, defaults.FInternetRouterAddress);
-    rec.FNASDeviceAddress
-        = ini.readString(SECTION_GENERAL, KEY_NAS_DEVICE_ADDRESS, defaults.FNASDeviceAddress);
-    rec.FDefaultHomePageIndex = ini.readInteger(
-        SECTION_GENERAL, KEY_DEFAULT_HOME_PAGE_INDEX, defaults.FDefaultHomePageIndex);
-    rec.FAutoSavePasswords
-        = ini.readBool(SECTION_GENERAL, KEY_AUTO_SAVE_PASSWORDS, defaults.FAutoSavePasswords);
-    rec.FAskForDownloads
-        = ini.readBool(SECTION_GENERAL, KEY_ASK_FOR_DOWNLOADS, defaults.FAskForDownloads);
-    rec.FMediaAutoPlay
-        = ini.readBool(SECTION_GENERAL, KEY_MEDIA_AUTO_PLAY, defaults.FMediaAutoPlay);
-    rec.FEnableGPU = ini.readBool(SECTION_GENERAL, KEY_ENABLE_GPU, defaults.FEnableGPU);
-    rec.FMuteAudio = ini.readBool(SECTION_GENERAL, KEY_MUTE_AUDIO, defaults.FMuteAudio);
-    rec.FDeleteHistoryOnClose = ini.readBool(
-        SECTION_GENERAL, KEY_DELETE_HISTORY_ON_CLOSE, defaults.FDeleteHistoryOnClose);
-    rec.FDisableWebSecurity
-        = ini.readBool(SECTION_GENERAL, KEY_DISABLE_WEB_SECURITY, defaults.FDisableWebSecurity);
-    rec.FAllowInsecureLocalhost = ini.readBool(
-        SECTION_GENERAL, KEY_ALLOW_INSECURE_LOCALHOST, defaults.FAllowInsecureLocalhost);
-    rec.FDisableBackgroundNetworking = ini.readBool(
-        SECTION_GENERAL, KEY_DISABLE_BACKGROUND_NETWORKING, defaults.FDisableBackgroundNetworking);
-    rec.FEnableTrackingPrevention = ini.readBool(
-        SECTION_GENERAL, KEY_ENABLE_TRACKING_PREVENTION, defaults.FEnableTrackingPrevention);
-    rec.FNextToCurrentTabPage = ini.readBool(
-        SECTION_GENERAL, KEY_NEXT_TO_CURRENT_TAB_PAGE, defaults.FNextToCurrentTabPage);
-    rec.FAdBlocker = ini.readBool(SECTION_GENERAL, KEY_AD_BLOCKER, defaults.FAdBlocker);
-
-    rec.FSmartScreen = ini.readBool(SECTION_SECURITY, KEY_SMART_SCREEN, defaults.FSmartScreen);
-
-    rec.FBlockImages = ini.readBool(SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, defaults.FBlockImages);
-    rec.FPrivateMode = ini.readBool(SECTION_ENVIRONMENT, KEY_PRIVATE_MODE, defaults.FPrivateMode);
-    rec.FMenuToolbar = ini.readBool(SECTION_ENVIRONMENT, KEY_MENU_TOOLBAR, defaults.FMenuToolbar);
-    rec.FToolbarHints
-        = ini.readBool(SECTION_ENVIRONMENT, KEY_TOOLBAR_HINTS, defaults.FToolbarHints);
-    rec.FBrowserStatusBar
-        = ini.readBool(SECTION_ENVIRONMENT, KEY_BROWSER_STATUS_BAR, defaults.FBrowserStatusBar);
-    rec.FDarkMode = ini.readBool(SECTION_ENVIRONMENT, KEY_DARK_MODE, defaults.FDarkMode);
-
-    rec.FBrowsingHistory
-        = ini.readBool(SECTION_DELETE_HISTORY, KEY_BROWSING_HISTORY, defaults.FBrowsingHistory);
-    rec.FDownloadHistory
-        = ini.readBool(SECTION_DELETE_HISTORY, KEY_DOWNLOAD_HISTORY, defaults.FDownloadHistory);
-    rec.FCookies = ini.readBool(SECTION_DELETE_HISTORY, KEY_COOKIES, defaults.FCookies);
-    rec.FImages = ini.readBool(SECTION_DELETE_HISTORY, KEY_IMAGES, defaults.FImages);
-    rec.FPasswords = ini.readBool(SECTION_DELETE_HISTORY, KEY_PASSWORDS, defaults.FPasswords);
-    rec.FAutofillData
-        = ini.readBool(SECTION_DELETE_HISTORY, KEY_AUTOFILL_DATA, defaults.FAutofillData);
-    rec.FSiteSettings
-        = ini.readBool(SECTION_DELETE_HISTORY, KEY_SITE_SETTINGS, defaults.FSiteSettings);
+    for (const SettingRow &row : settingRows()) {
+        std::visit(
+            [&](auto field) {
+                using Value = std::decay_t<decltype(rec.*field)>;
+                if constexpr (std::is_same_v<Value, bool>)
+                    rec.*field = ini.readBool(row.section, row.key, defaults.*field);
+                else if constexpr (std::is_same_v<Value, int>)
+                    rec.*field = ini.readInteger(row.section, row.key, defaults.*field);
+                else
+                    rec.*field = ini.readString(row.section, row.key, defaults.*field);
+            },
+            row.field);
+    }
 }
 
 EngineOptions engineOptionsOf(const TSettingsRecord &rec)
@@ -103,24 +126,9 @@ EngineOptions readEngineOptions(const QString &iniPath)
 void saveSettingsDialogValues(const TSettingsRecord &rec, const QString &iniPath)
 {
     IniFile ini(iniPath);
-    ini.writeString(SECTION_GENERAL, KEY_DEFAULT_DOWNLOAD_FOLDER, rec.FDefaultDownloadFolder);
-    ini.writeInteger(SECTION_GENERAL, KEY_DEFAULT_ZOOM, rec.FZoom);
-    ini.writeString(SECTION_GENERAL, KEY_INTERNET_ROUTER_ADDRESS, rec.FInternetRouterAddress);
-    ini.writeString(SECTION_GENERAL, KEY_NAS_DEVICE_ADDRESS, rec.FNASDeviceAddress);
-    ini.writeInteger(SECTION_GENERAL, KEY_DEFAULT_HOME_PAGE_INDEX, rec.FDefaultHomePageIndex);
-    ini.writeBool(SECTION_GENERAL, KEY_AUTO_SAVE_PASSWORDS, rec.FAutoSavePasswords);
-    ini.writeBool(SECTION_GENERAL, KEY_ASK_FOR_DOWNLOADS, rec.FAskForDownloads);
-    ini.writeBool(SECTION_GENERAL, KEY_MEDIA_AUTO_PLAY, rec.FMediaAutoPlay);
-    ini.writeBool(SECTION_GENERAL, KEY_ENABLE_GPU, rec.FEnableGPU);
-    ini.writeBool(SECTION_GENERAL, KEY_MUTE_AUDIO, rec.FMuteAudio);
-    ini.writeBool(SECTION_GENERAL, KEY_DELETE_HISTORY_ON_CLOSE, rec.FDeleteHistoryOnClose);
-    ini.writeBool(SECTION_GENERAL, KEY_DISABLE_WEB_SECURITY, rec.FDisableWebSecurity);
-    ini.writeBool(SECTION_GENERAL, KEY_ALLOW_INSECURE_LOCALHOST, rec.FAllowInsecureLocalhost);
-    ini.writeBool(
-        SECTION_GENERAL, KEY_DISABLE_BACKGROUND_NETWORKING, rec.FDisableBackgroundNetworking);
-    ini.writeBool(SECTION_GENERAL, KEY_ENABLE_TRACKING_PREVENTION, rec.FEnableTrackingPrevention);
-    ini.writeBool(SECTION_SECURITY, KEY_SMART_SCREEN, rec.FSmartScreen);
-    ini.writeBool(SECTION_GENERAL, KEY_NEXT_TO_CURRENT_TAB_PAGE, rec.FNextToCurrentTabPage);
+    for (const SettingRow &row : settingRows())
+        if (row.inSettingsDialog)
+            writeSetting(ini, rec, row);
 }
 
 void writeDeleteHistoryChoices(
@@ -157,55 +165,62 @@ DeleteHistoryChoices deleteHistoryChoicesOf(const TSettingsRecord &rec)
     return choices;
 }
 
+bool TSettingsRecord::*switchField(Switch which)
+{
+    switch (which) {
+    case Switch::AdBlocker: return &TSettingsRecord::FAdBlocker;
+    case Switch::BlockImages: return &TSettingsRecord::FBlockImages;
+    case Switch::PrivateMode: return &TSettingsRecord::FPrivateMode;
+    case Switch::MenuToolbar: return &TSettingsRecord::FMenuToolbar;
+    case Switch::ToolbarHints: return &TSettingsRecord::FToolbarHints;
+    case Switch::BrowserStatusBar: return &TSettingsRecord::FBrowserStatusBar;
+    case Switch::DarkMode: return &TSettingsRecord::FDarkMode;
+    }
+    return &TSettingsRecord::FDarkMode;
+}
+
 namespace {
 
-void toggleAndWrite(bool &field, const QString &iniPath, const QString &section, const QString &key)
+// The switch that excludes `which`, if any.
+std::optional<Switch> excludedBy(Switch which)
 {
-    field = !field;
-    IniFile(iniPath).writeBool(section, key, field);
+    if (which == Switch::AdBlocker)
+        return Switch::BlockImages;
+    if (which == Switch::BlockImages)
+        return Switch::AdBlocker;
+    return std::nullopt;
+}
+
+void writeSwitch(IniFile &ini, const TSettingsRecord &rec, Switch which, SwitchChange &change)
+{
+    try {
+        writeSetting(ini, rec, settingRowOf(switchField(which)));
+    } catch (const IniWriteError &error) {
+        if (!change.error)
+            change.error = error;
+    }
 }
 
 } // namespace
 
-void toggleAdBlocker(TSettingsRecord &rec, const QString &iniPath)
+SwitchChange setSwitch(TSettingsRecord &rec, const QString &iniPath, Switch which, bool on)
 {
-    toggleAndWrite(rec.FAdBlocker, iniPath, SECTION_GENERAL, KEY_AD_BLOCKER);
-    if (rec.FAdBlocker && rec.FBlockImages) {
-        rec.FBlockImages = false;
-        IniFile(iniPath).writeBool(SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, false);
+    SwitchChange change;
+    IniFile ini(iniPath);
+    rec.*switchField(which) = on;
+    writeSwitch(ini, rec, which, change);
+    const std::optional<Switch> other = excludedBy(which);
+    if (on && other && rec.*switchField(*other)) {
+        rec.*switchField(*other) = false;
+        change.otherSwitchedOff = true;
+        writeSwitch(ini, rec, *other, change);
     }
+    return change;
 }
 
-void toggleBlockImages(TSettingsRecord &rec, const QString &iniPath)
+void toggleSwitch(TSettingsRecord &rec, const QString &iniPath, Switch which)
 {
-    toggleAndWrite(rec.FBlockImages, iniPath, SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES);
-    if (rec.FBlockImages && rec.FAdBlocker) {
-        rec.FAdBlocker = false;
-        IniFile(iniPath).writeBool(SECTION_GENERAL, KEY_AD_BLOCKER, false);
-    }
-}
-
-void togglePrivateMode(TSettingsRecord &rec, const QString &iniPath)
-{
-    toggleAndWrite(rec.FPrivateMode, iniPath, SECTION_ENVIRONMENT, KEY_PRIVATE_MODE);
-}
-
-void toggleMenuToolbar(TSettingsRecord &rec, const QString &iniPath)
-{
-    toggleAndWrite(rec.FMenuToolbar, iniPath, SECTION_ENVIRONMENT, KEY_MENU_TOOLBAR);
-}
-
-void toggleToolbarHints(TSettingsRecord &rec, const QString &iniPath)
-{
-    toggleAndWrite(rec.FToolbarHints, iniPath, SECTION_ENVIRONMENT, KEY_TOOLBAR_HINTS);
-}
-
-void toggleBrowserStatusBar(TSettingsRecord &rec, const QString &iniPath)
-{
-    toggleAndWrite(rec.FBrowserStatusBar, iniPath, SECTION_ENVIRONMENT, KEY_BROWSER_STATUS_BAR);
-}
-
-void toggleDarkMode(TSettingsRecord &rec, const QString &iniPath)
-{
-    toggleAndWrite(rec.FDarkMode, iniPath, SECTION_ENVIRONMENT, KEY_DARK_MODE);
+    const SwitchChange change = setSwitch(rec, iniPath, which, !(rec.*switchField(which)));
+    if (change.error)
+        throw *change.error;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "engine/EngineOptions.h"
+#include "platform/IniFile.h"
 
 #include <QLatin1String>
 #include <QString>
+#include <optional>
+#include <variant>
+#include <vector>
 
 // The browser's persistent preferences as they live in "Settings.ini", and
 // every reader and writer of that file. The fields are the truth while the
@@ -143,14 +147,46 @@ void writeDeleteHistoryChoices(
     TSettingsRecord &rec, const QString &iniPath, const DeleteHistoryChoices &choices);
 DeleteHistoryChoices deleteHistoryChoicesOf(const TSettingsRecord &rec);
 
-// Ad-blocking and image blocking exclude each other when either is switched
-// on: switching one on while the other is on also switches the other off and
-// writes it.
-void toggleAdBlocker(TSettingsRecord &rec, const QString &iniPath);
-void toggleBlockImages(TSettingsRecord &rec, const QString &iniPath);
+// One stored setting: where it lives in the file and the field that holds
+// it. Reading, the settings dialog's Save and the switches all go through
+// this table; a new setting is one more row.
+struct SettingRow
+{
+    QLatin1String section;
+    QLatin1String key;
+    std::variant<bool TSettingsRecord::*, int TSettingsRecord::*, QString TSettingsRecord::*> field;
+    bool inSettingsDialog; // written by the settings dialog's Save
+};
 
-void togglePrivateMode(TSettingsRecord &rec, const QString &iniPath);
-void toggleMenuToolbar(TSettingsRecord &rec, const QString &iniPath);
-void toggleToolbarHints(TSettingsRecord &rec, const QString &iniPath);
-void toggleBrowserStatusBar(TSettingsRecord &rec, const QString &iniPath);
-void toggleDarkMode(TSettingsRecord &rec, const QString &iniPath);
+// Every stored setting, in the order of the file's sections and keys.
+const std::vector<SettingRow> &settingRows();
+// The row of a field; every field of the record that is stored has one.
+using SettingField = decltype(SettingRow::field);
+const SettingRow &settingRowOf(const SettingField &field);
+// Writes the field's current value under its key (IniWriteError when refused).
+void writeSetting(IniFile &ini, const TSettingsRecord &rec, const SettingRow &row);
+
+// The on/off switches of the command menus and the ad-block window.
+enum class Switch { AdBlocker, BlockImages, PrivateMode, MenuToolbar, ToolbarHints, BrowserStatusBar, DarkMode };
+bool TSettingsRecord::*switchField(Switch which);
+
+struct SwitchChange
+{
+    // Ad-blocking and image blocking exclude each other: switching one on
+    // while the other is on switches the other off (and writes it).
+    bool otherSwitchedOff = false;
+    // The first write the file refused; the fields hold their new values
+    // all the same, and every other write was still tried.
+    std::optional<IniWriteError> error;
+};
+SwitchChange setSwitch(TSettingsRecord &rec, const QString &iniPath, Switch which, bool on);
+
+// setSwitch to the opposite value, throwing the refused write's IniWriteError.
+void toggleSwitch(TSettingsRecord &rec, const QString &iniPath, Switch which);
+inline void toggleAdBlocker(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::AdBlocker); }
+inline void toggleBlockImages(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::BlockImages); }
+inline void togglePrivateMode(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::PrivateMode); }
+inline void toggleMenuToolbar(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::MenuToolbar); }
+inline void toggleToolbarHints(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::ToolbarHints); }
+inline void toggleBrowserStatusBar(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::BrowserStatusBar); }
+inline void toggleDarkMode(TSettingsRecord &rec, const QString &iniPath) { toggleSwitch(rec, iniPath, Switch::DarkMode); }

@@ -218,18 +218,12 @@ void TfrmAdBlocker::FormShow()
         lstWLURLs->setEntries(*frmParent->adBlockLists.whitelist());
 }
 
-void TfrmAdBlocker::setBlockImagesOff()
-{
-    IniFile(settingsFilePath())
-        .writeBool(SettingsIni::SECTION_ENVIRONMENT, SettingsIni::KEY_BLOCK_IMAGES,
-                   frmParent->FBlockImages);
-}
-
 void TfrmAdBlocker::chkEnableAdBlockerClick()
 {
     if (!frmParent)
         return;
-    frmParent->FAdBlocker = !frmParent->FAdBlocker;
+    const SwitchChange change =
+        setSwitch(*frmParent, settingsFilePath(), Switch::AdBlocker, !frmParent->FAdBlocker);
     const bool on = frmParent->FAdBlocker;
     if (TBrowserTab *tab = activeTab(); tab && tab->FAdBlockerBtn)
         tab->FAdBlockerBtn->setText(on ? QStringLiteral("0") : QString());
@@ -237,28 +231,16 @@ void TfrmAdBlocker::chkEnableAdBlockerClick()
     // A refused write is reported, but the switch has happened in memory, so
     // the window goes on to match it: controls that disagreed with the
     // ad-blocker would make Close drop or keep edits against the user's view.
-    try {
-        IniFile(settingsFilePath())
-            .writeBool(SettingsIni::SECTION_GENERAL, SettingsIni::KEY_AD_BLOCKER, on);
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
-    }
+    if (change.error)
+        showMessage(change.error->message(), MessageKind::Error, this);
     enableAdBlockControls(on);
     if (!on)
         return;
-
     showMessage(QStringLiteral("Ad-Blocker will activate on New Tab."), MessageKind::Information,
                 this);
-    if (frmParent && frmParent->FBlockImages) {
-        frmParent->FBlockImages = false;
-        try {
-            setBlockImagesOff();
-        } catch (const IniWriteError &e) {
-            showMessage(e.message(), MessageKind::Error, this);
-        }
+    if (change.otherSwitchedOff)
         showMessage(QStringLiteral("Image Blocker will be disabled."), MessageKind::Information,
                     this);
-    }
 }
 
 void TfrmAdBlocker::resetAdBlockList()

@@ -51,7 +51,6 @@ public:
     void resetAdBlockList();
     void resetAdBlockWhitelist();
     void updateUrlList();
-    void setBlockImagesOff();
 
     void FormShow();
     void chkEnableAdBlockerClick();

@@ -50,60 +50,36 @@ SettingsDialogValues settingsDialogValuesOf(const TSettingsRecord &rec)
 void saveSettingsDialog(TSettingsRecord &rec, const QString &iniPath, const SettingsDialogValues &v,
                         const SettingsImmediateEffects &effects)
 {
+    using R = TSettingsRecord;
     IniFile ini(iniPath);
+    const auto store = [&](auto field, const auto &value) {
+        rec.*field = value;
+        writeSetting(ini, rec, settingRowOf(field));
+    };
 
-    rec.FDefaultDownloadFolder = v.downloadFolder;
     if (effects.setDownloadFolder)
         effects.setDownloadFolder(v.downloadFolder);
-    ini.writeString(SECTION_GENERAL, KEY_DEFAULT_DOWNLOAD_FOLDER, v.downloadFolder);
-
-    rec.FZoom = v.zoom;
+    store(&R::FDefaultDownloadFolder, v.downloadFolder);
     if (effects.setZoom)
         effects.setZoom(v.zoom);
-    ini.writeInteger(SECTION_GENERAL, KEY_DEFAULT_ZOOM, v.zoom);
-
-    rec.FInternetRouterAddress = v.routerAddress;
-    ini.writeString(SECTION_GENERAL, KEY_INTERNET_ROUTER_ADDRESS, v.routerAddress);
-    rec.FNASDeviceAddress = v.nasAddress;
-    ini.writeString(SECTION_GENERAL, KEY_NAS_DEVICE_ADDRESS, v.nasAddress);
-
-    rec.FDefaultHomePageIndex = v.homePageIndex;
-    ini.writeInteger(SECTION_GENERAL, KEY_DEFAULT_HOME_PAGE_INDEX, v.homePageIndex);
-
-    rec.FAutoSavePasswords = v.autoSavePasswords;
+    store(&R::FZoom, v.zoom);
+    store(&R::FInternetRouterAddress, v.routerAddress);
+    store(&R::FNASDeviceAddress, v.nasAddress);
+    store(&R::FDefaultHomePageIndex, v.homePageIndex);
     if (effects.setPasswordAutosave)
         effects.setPasswordAutosave(v.autoSavePasswords);
-    ini.writeBool(SECTION_GENERAL, KEY_AUTO_SAVE_PASSWORDS, v.autoSavePasswords);
-
-    const struct
-    {
-        bool TSettingsRecord::*field;
-        bool value;
-        QLatin1String section;
-        QLatin1String key;
-    } switches[] = {
-        {&TSettingsRecord::FAskForDownloads, v.askForDownloads, SECTION_GENERAL, KEY_ASK_FOR_DOWNLOADS},
-        {&TSettingsRecord::FMediaAutoPlay, v.mediaAutoPlay, SECTION_GENERAL, KEY_MEDIA_AUTO_PLAY},
-        {&TSettingsRecord::FEnableGPU, v.enableGPU, SECTION_GENERAL, KEY_ENABLE_GPU},
-        {&TSettingsRecord::FMuteAudio, v.muteAudio, SECTION_GENERAL, KEY_MUTE_AUDIO},
-        {&TSettingsRecord::FDeleteHistoryOnClose, v.deleteHistoryOnClose, SECTION_GENERAL,
-         KEY_DELETE_HISTORY_ON_CLOSE},
-        {&TSettingsRecord::FDisableWebSecurity, v.disableWebSecurity, SECTION_GENERAL,
-         KEY_DISABLE_WEB_SECURITY},
-        {&TSettingsRecord::FAllowInsecureLocalhost, v.allowInsecureLocalhost, SECTION_GENERAL,
-         KEY_ALLOW_INSECURE_LOCALHOST},
-        {&TSettingsRecord::FDisableBackgroundNetworking, v.disableBackgroundNetworking, SECTION_GENERAL,
-         KEY_DISABLE_BACKGROUND_NETWORKING},
-        {&TSettingsRecord::FEnableTrackingPrevention, v.enableTrackingPrevention, SECTION_GENERAL,
-         KEY_ENABLE_TRACKING_PREVENTION},
-        {&TSettingsRecord::FSmartScreen, v.smartScreen, SECTION_SECURITY, KEY_SMART_SCREEN},
-        {&TSettingsRecord::FNextToCurrentTabPage, v.nextToCurrentTabPage, SECTION_GENERAL,
-         KEY_NEXT_TO_CURRENT_TAB_PAGE},
-    };
-    for (const auto &s : switches) {
-        rec.*s.field = s.value;
-        ini.writeBool(s.section, s.key, s.value);
-    }
+    store(&R::FAutoSavePasswords, v.autoSavePasswords);
+    store(&R::FAskForDownloads, v.askForDownloads);
+    store(&R::FMediaAutoPlay, v.mediaAutoPlay);
+    store(&R::FEnableGPU, v.enableGPU);
+    store(&R::FMuteAudio, v.muteAudio);
+    store(&R::FDeleteHistoryOnClose, v.deleteHistoryOnClose);
+    store(&R::FDisableWebSecurity, v.disableWebSecurity);
+    store(&R::FAllowInsecureLocalhost, v.allowInsecureLocalhost);
+    store(&R::FDisableBackgroundNetworking, v.disableBackgroundNetworking);
+    store(&R::FEnableTrackingPrevention, v.enableTrackingPrevention);
+    store(&R::FSmartScreen, v.smartScreen);
+    store(&R::FNextToCurrentTabPage, v.nextToCurrentTabPage);
 }
 
 QString engineOptionsNote()

@@ -150,12 +150,6 @@ bool TFrameChild::navigationBlockCheck(const QString &url)
     return false;
 }
 
-void TFrameChild::setAdBlockOff()
-{
-    IniFile(settingsFilePath())
-        .writeBool(SettingsIni::SECTION_GENERAL, SettingsIni::KEY_AD_BLOCKER, frmParent->FAdBlocker);
-}
-
 void TFrameChild::btnAdBlockerClick()
 {
     dispatchPendingMessages();
@@ -205,20 +199,14 @@ void TFrameChild::BlockImages1Click()
 {
     if (!frmParent)
         return;
-    try {
-        frmParent->FBlockImages = !frmParent->FBlockImages;
-        IniFile(settingsFilePath())
-            .writeBool(SettingsIni::SECTION_ENVIRONMENT, SettingsIni::KEY_BLOCK_IMAGES,
-                       frmParent->FBlockImages);
-        if (frmParent->FBlockImages && frmParent->FAdBlocker) {
-            frmParent->FAdBlocker = false;
-            showFilterResults();
-            btnAdBlocker->setText(QString());
-            setAdBlockOff();
-            showMessage(QStringLiteral("Ad-Blocker will be disabled. Image Block will activate on New Tab."),
-                        MessageKind::Information, this);
-        }
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, this);
+    const SwitchChange change =
+        setSwitch(*frmParent, settingsFilePath(), Switch::BlockImages, !frmParent->FBlockImages);
+    if (change.error)
+        showMessage(change.error->message(), MessageKind::Error, this);
+    if (change.otherSwitchedOff) {
+        showFilterResults();
+        btnAdBlocker->setText(QString());
+        showMessage(QStringLiteral("Ad-Blocker will be disabled. Image Block will activate on New Tab."),
+                    MessageKind::Information, this);
     }
 }

@@ -67,15 +67,16 @@ void showMainMenu(TfrmParent *window, bool on)
 
 // Stores a view switch for new tabs and later starts; a settings file that
 // cannot be written is reported over `parent`. Returns whether it was stored.
-bool saveEnvironmentKey(QWidget *parent, QLatin1String key, bool value)
+// Flips a switch of the settings file; a refused write is reported (the
+// switch has flipped in memory all the same) and gives false.
+bool flipSwitch(QWidget *parent, Switch which)
 {
-    try {
-        IniFile(settingsFilePath()).writeBool(SettingsIni::SECTION_ENVIRONMENT, key, value);
+    const SwitchChange change =
+        setSwitch(*frmParent, settingsFilePath(), which, !(frmParent->*switchField(which)));
+    if (!change.error)
         return true;
-    } catch (const IniWriteError &e) {
-        showMessage(e.message(), MessageKind::Error, parent);
-        return false;
-    }
+    showMessage(change.error->message(), MessageKind::Error, parent);
+    return false;
 }
 
 } // namespace
@@ -270,8 +271,7 @@ void TFrameChild::MenuToolbar1Click()
 {
     if (!frmParent)
         return;
-    frmParent->FMenuToolbar = !frmParent->FMenuToolbar;
-    if (!saveEnvironmentKey(this, SettingsIni::KEY_MENU_TOOLBAR, frmParent->FMenuToolbar))
+    if (!flipSwitch(this, Switch::MenuToolbar))
         return;
     if (frmParent->FGoBigScreen) {
         frmParent->FGoBigScreen = false;
@@ -302,9 +302,10 @@ void TFrameChild::ToolbarHints1Click()
 {
     if (!frmParent)
         return;
-    frmParent->FToolbarHints = !frmParent->FToolbarHints;
-    setToolbarHints(frmParent->FToolbarHints);
-    saveEnvironmentKey(this, SettingsIni::KEY_TOOLBAR_HINTS, frmParent->FToolbarHints);
+    QPointer<TFrameChild> self(this);
+    flipSwitch(this, Switch::ToolbarHints);
+    if (self && frmParent)
+        setToolbarHints(frmParent->FToolbarHints);
 }
 
 void TFrameChild::setToolbarHints(bool on)
@@ -322,13 +323,12 @@ void TFrameChild::setToolbarHints(bool on)
 
 namespace {
 // Flips a switch that new tabs take up, stores it and tells the user so.
-void toggleForNewTabs(QWidget *parent, bool &flag, QLatin1String key, const QString &what)
+void toggleForNewTabs(QWidget *parent, Switch which, const QString &what)
 {
-    flag = !flag;
-    if (!saveEnvironmentKey(parent, key, flag))
+    if (!flipSwitch(parent, which) || !frmParent)
         return;
-    showMessage(what + (flag ? QStringLiteral(" will be Active on New Tabs from now on.")
-                             : QStringLiteral(" will be InActive on New Tabs from now on.")),
+    showMessage(what + (frmParent->*switchField(which) ? QStringLiteral(" will be Active on New Tabs from now on.")
+                                                       : QStringLiteral(" will be InActive on New Tabs from now on.")),
                 MessageKind::Information, parent);
 }
 } // namespace
@@ -336,24 +336,23 @@ void toggleForNewTabs(QWidget *parent, bool &flag, QLatin1String key, const QStr
 void TFrameChild::ViewLinkStatusbar1Click()
 {
     if (frmParent)
-        toggleForNewTabs(this, frmParent->FBrowserStatusBar, SettingsIni::KEY_BROWSER_STATUS_BAR,
-                         QStringLiteral("Browser Link Statusbar"));
+        toggleForNewTabs(this, Switch::BrowserStatusBar, QStringLiteral("Browser Link Statusbar"));
 }
 
 void TFrameChild::DarkMode1Click()
 {
     if (!frmParent)
         return;
-    frmParent->FDarkMode = !frmParent->FDarkMode;
-    frmParent->setDarkMode();
-    saveEnvironmentKey(this, SettingsIni::KEY_DARK_MODE, frmParent->FDarkMode);
+    QPointer<TFrameChild> self(this);
+    flipSwitch(this, Switch::DarkMode);
+    if (self && frmParent)
+        frmParent->setDarkMode();
 }
 
 void TFrameChild::PrivateMode1Click()
 {
     if (frmParent)
-        toggleForNewTabs(this, frmParent->FPrivateMode, SettingsIni::KEY_PRIVATE_MODE,
-                         QStringLiteral("Private Mode"));
+        toggleForNewTabs(this, Switch::PrivateMode, QStringLiteral("Private Mode"));
 }
 
 // ---- zoom --------------------------------------------------------------------------------

@@ -115,7 +115,6 @@ public:
     // Ad-blocking (resource filter, counter, panel of let-through requests).
     void setAdBlockButton();
     void addResourceFilters();
-    void setAdBlockOff();
     // Runs when a navigation starts; true when the navigation-start handler ends here.
     bool navigationBlockCheck(const QString &url);
     void WVBrowser1WebResourceRequested(WebResourceRequest &request);

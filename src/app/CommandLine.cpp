@@ -58,7 +58,8 @@ QString commandLineHelp()
         "\n"
         "Any other argument starting with \"--\" is refused; name a file that starts\n"
         "with a dash as ./-name. The data folder is the executable's folder when it is\n"
-        "writable, otherwise $XDG_DATA_HOME/tarvolo (~/.local/share/tarvolo).\n"
+        "writable and not below /usr, otherwise $XDG_DATA_HOME/tarvolo\n"
+        "(~/.local/share/tarvolo).\n"
         "See tarvolo(1).\n");
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian bookworm packages the browser, its tests and benchmarks need.
+# Installs the Debian bookworm packages the browser, its tests and benchmarks need,
+# and the packages named as arguments (scripts/package.sh adds its tools).
 # Only packages that are missing are installed: on a machine that has them all this
 # script asks dpkg and nothing else, so it works without any network.
 # Every name here is a real package, never a virtual one (dpkg never reports a
@@ -13,6 +14,8 @@ PACKAGES=(
   xvfb xauth fonts-dejavu-core openssl desktop-file-utils
   libbenchmark-dev libqpdf-dev qt6-pdf-dev
   fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
+  dpkg-dev file
+  "$@"
 )
 # Installed without the packages they recommend: the EasyList files of this one
 # become the default block list, and it would otherwise pull in Chromium.

@@ -3,6 +3,27 @@
 #include <QString>
 #include <QStringList>
 
+// What a start is asked to do, read from the process arguments (without the
+// program name) before the toolkit has taken out its own options. "--help"
+// and "--version" end the start with their text on standard output; any
+// other argument that starts with "--" ends it with status 2, because the
+// engine would read it as one of its switches (some of which start other
+// programs) and it would be opened as a file otherwise. The toolkit's options
+// keep their one dash (-platform offscreen); a file whose name starts with a
+// dash is named as "./-name", as argumentsForSecondCopy does. The first
+// argument that starts with "--" decides.
+struct CommandLineRequest
+{
+    enum class Kind { Browse, Help, Version, Refuse };
+    Kind kind = Kind::Browse;
+    QString refused; // the argument refused, for Refuse
+};
+CommandLineRequest commandLineRequest(const QStringList &arguments);
+
+// The text printed for "--help" and "--version".
+QString commandLineHelp();
+QString commandLineVersion();
+
 // The first tab's start address from the process arguments (without the
 // program name): one non-empty argument containing "http" (any case) is used
 // unchanged, any other single argument is a file shown as "file://" + path;

@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,29 @@ QStringList rawArguments(int argc, char *argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// The exit status of a start asked only for its help or version, or refused;
+// nothing when it is to browse. Answered before anything looks at the data
+// folder, so no window, engine or hand-over to a running copy happens.
+std::optional<int> answeredFromCommandLine(const QStringList &arguments)
+{
+    const CommandLineRequest request = commandLineRequest(arguments);
+    switch (request.kind) {
+    case CommandLineRequest::Kind::Browse:
+        return std::nullopt;
+    case CommandLineRequest::Kind::Help:
+        std::fputs(commandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Kind::Version:
+        std::fputs(commandLineVersion().toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Kind::Refuse:
+        break;
+    }
+    std::fprintf(stderr, "tarvolo: unknown option %s (see tarvolo --help)\n",
+                 request.refused.toLocal8Bit().constData());
+    return 2;
 }
 
 // The exit status of this start when a browser runs on its data folder.
@@ -86,6 +110,8 @@ std::optional<int> listenForLaterStarts(SingleInstance &instance)
 
 int runTarvolo(int argc, char *argv[])
 {
+    if (std::optional<int> status = answeredFromCommandLine(rawArguments(argc, argv)))
+        return *status;
     markStartup("main");
     raiseProcessPriority();
 

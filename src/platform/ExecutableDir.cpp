@@ -40,10 +40,21 @@ void setExecutableDirOverride(const QString &dir)
     overrideDir() = cleaned;
 }
 
+namespace {
+bool isSystemProgramFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    for (const QLatin1String root : {QLatin1String("/usr"), QLatin1String("/bin"), QLatin1String("/sbin")})
+        if (clean == root || clean.startsWith(root + QLatin1Char('/')))
+            return true;
+    return false;
+}
+} // namespace
+
 QString chooseDataDir(const QString &exeDir, bool exeDirWritable, const QString &xdgDataHome,
                       const QString &homeDir)
 {
-    if (exeDirWritable)
+    if (exeDirWritable && !isSystemProgramFolder(exeDir))
         return exeDir;
     // The XDG rules ignore a relative $XDG_DATA_HOME.
     const QString base = QDir::isAbsolutePath(xdgDataHome)

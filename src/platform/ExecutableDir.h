@@ -13,7 +13,9 @@ void setExecutableDirOverride(const QString &dir); // empty restores the real fo
 // engine's user-data folder): the executable's folder when the user may write
 // there, as in a copy unpacked or built in the user's own folders; otherwise,
 // as for an installed browser, "tarvolo" in $XDG_DATA_HOME
-// (~/.local/share/tarvolo when that is unset).
+// (~/.local/share/tarvolo when that is unset). An executable below /usr, /bin
+// or /sbin is always an installed one: root may write there, but the package
+// manager owns those folders and would leave the files behind on removal.
 QString dataDir();
 QString pathInDataDir(const QString &fileName);
 

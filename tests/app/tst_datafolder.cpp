@@ -78,20 +78,33 @@ private slots:
 
     void choosesExecutableFolderOrXdgFolder_data()
     {
+        QTest::addColumn<QString>("exeDir");
         QTest::addColumn<bool>("writable");
         QTest::addColumn<QString>("xdgDataHome");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("writable") << true << "/data" << "/opt/tarvolo";
-        QTest::newRow("XDG_DATA_HOME") << false << "/data/" << "/data/tarvolo";
-        QTest::newRow("unset") << false << "" << "/home/u/.local/share/tarvolo";
-        QTest::newRow("relative is ignored") << false << "data" << "/home/u/.local/share/tarvolo";
+        QTest::newRow("writable") << "/opt/tarvolo" << true << "/data" << "/opt/tarvolo";
+        QTest::newRow("XDG_DATA_HOME") << "/opt/tarvolo" << false << "/data/" << "/data/tarvolo";
+        QTest::newRow("unset") << "/opt/tarvolo" << false << "" << "/home/u/.local/share/tarvolo";
+        QTest::newRow("relative is ignored") << "/opt/tarvolo" << false << "data"
+                                             << "/home/u/.local/share/tarvolo";
+        // Root may write these; an installed browser still keeps nothing there.
+        QTest::newRow("package's folder") << "/usr/bin" << true << "/data" << "/data/tarvolo";
+        QTest::newRow("cmake --install's folder") << "/usr/local/bin/" << true << ""
+                                                  << "/home/u/.local/share/tarvolo";
+        QTest::newRow("/bin") << "/bin" << true << "/data" << "/data/tarvolo";
+        QTest::newRow("/sbin") << "/sbin" << true << "/data" << "/data/tarvolo";
+        QTest::newRow("a name only starting like /usr") << "/usrdata/tarvolo" << true << "/data"
+                                                        << "/usrdata/tarvolo";
+        QTest::newRow("copy in a home folder") << "/home/u/tarvolo" << true << "/data"
+                                               << "/home/u/tarvolo";
     }
     void choosesExecutableFolderOrXdgFolder()
     {
+        QFETCH(QString, exeDir);
         QFETCH(bool, writable);
         QFETCH(QString, xdgDataHome);
         QFETCH(QString, expected);
-        QCOMPARE(chooseDataDir("/opt/tarvolo", writable, xdgDataHome, "/home/u"), expected);
+        QCOMPARE(chooseDataDir(exeDir, writable, xdgDataHome, "/home/u"), expected);
     }
 
     void firstStartSwitchesTheAdBlockerOnAndLaterStartsWriteNothing()

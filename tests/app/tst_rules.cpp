@@ -45,6 +45,56 @@ private Q_SLOTS:
         QVERIFY(address.endsWith("/page.html"));
     }
 
+    void commandLineRequest_data()
+    {
+        using Kind = CommandLineRequest::Kind;
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("none") << QStringList{} << int(Kind::Browse) << QString();
+        QTest::newRow("address") << QStringList{"https://a.test/?x=--y"} << int(Kind::Browse) << QString();
+        QTest::newRow("file with one dash") << QStringList{"-notes.html"} << int(Kind::Browse) << QString();
+        QTest::newRow("toolkit option") << QStringList{"-platform", "offscreen"} << int(Kind::Browse)
+                                        << QString();
+        QTest::newRow("help") << QStringList{"--help"} << int(Kind::Help) << QString();
+        QTest::newRow("version") << QStringList{"--version"} << int(Kind::Version) << QString();
+        QTest::newRow("after toolkit option") << QStringList{"-platform", "offscreen", "--version"}
+                                              << int(Kind::Version) << QString();
+        QTest::newRow("after an address") << QStringList{"http://a.test/", "--help"} << int(Kind::Help)
+                                          << QString();
+        QTest::newRow("unknown") << QStringList{"--bogus"} << int(Kind::Refuse) << "--bogus";
+        QTest::newRow("engine switch naming http") << QStringList{"--http-proxy=x"} << int(Kind::Refuse)
+                                                   << "--http-proxy=x";
+        QTest::newRow("engine arguments") << QStringList{"--webEngineArgs", "--no-sandbox"}
+                                          << int(Kind::Refuse) << "--webEngineArgs";
+        QTest::newRow("toolkit option with two dashes") << QStringList{"--platform", "offscreen"}
+                                                        << int(Kind::Refuse) << "--platform";
+        QTest::newRow("option with a value") << QStringList{"--version=2"} << int(Kind::Refuse)
+                                             << "--version=2";
+        QTest::newRow("end of options") << QStringList{"--", "page.html"} << int(Kind::Refuse) << "--";
+        QTest::newRow("first decides") << QStringList{"--bogus", "--help"} << int(Kind::Refuse)
+                                       << "--bogus";
+    }
+    void commandLineRequest()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, kind);
+        QFETCH(QString, refused);
+        const CommandLineRequest request = ::commandLineRequest(arguments);
+        QCOMPARE(int(request.kind), kind);
+        QCOMPARE(request.refused, refused);
+    }
+
+    // What goes to a second copy is never refused there, whatever the address box held.
+    void secondCopyArgumentsAreNeverOptions()
+    {
+        for (const QString &text : {"--help", "--bogus", " --version", "-x", "page.html"}) {
+            const QStringList arguments = argumentsForSecondCopy(text);
+            QVERIFY2(::commandLineRequest(arguments).kind == CommandLineRequest::Kind::Browse,
+                     qPrintable(text));
+        }
+    }
+
     void requestedTabPlacement_data()
     {
         QTest::addColumn<bool>("startup");

@@ -94,7 +94,8 @@ struct BrowserCopy
 
     // Started offscreen, in `workingFolder` when one is given.
     void start(QProcess &process, const QStringList &arguments,
-               const QString &workingFolder = QString()) const
+               const QString &workingFolder = QString(),
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -102,7 +103,7 @@ struct BrowserCopy
         process.setProcessEnvironment(env);
         if (!workingFolder.isEmpty())
             process.setWorkingDirectory(workingFolder);
-        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.setProcessChannelMode(channels);
         process.start(executable(), arguments);
     }
 
@@ -260,7 +261,8 @@ private Q_SLOTS:
         QTest::newRow("relative file") << QStringList{"sub/notes page.html"}
                                        << "file://%w/sub/notes page.html" << 0;
         QTest::newRow("dash file") << QStringList{"-notes.html"} << "file://%w/-notes.html" << 0;
-        QTest::newRow("option naming http") << QStringList{"--http-proxy=x"} << QString() << 1;
+        // Refused on the command line, before the hand-over.
+        QTest::newRow("option naming http") << QStringList{"--http-proxy=x"} << QString() << 2;
     }
     void browserStartedAgainHandsOverAndEnds()
     {
@@ -301,6 +303,56 @@ private Q_SLOTS:
             QCOMPARE(received.first().first().toString(), expected);
         }
         // Nothing was written in the data folder: only the executable is there.
+        QCOMPARE(QDir(browser.dir.path())
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"tarvolo"});
+    }
+
+    // --help and --version answer on standard output and --bogus is refused on
+    // standard error, all before the data folder is looked at: no window, no
+    // file written there, nothing handed to the copy running on it.
+    void optionsAnswerBeforeAnythingStarts_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: tarvolo" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Tarvolo " TARVOLO_VERSION "\n" << "";
+        QTest::newRow("bogus") << QStringList{"--bogus"} << 2 << "" << "--bogus";
+        QTest::newRow("bogus after an address") << QStringList{"http://a.test/", "--bogus"} << 2 << ""
+                                                << "--bogus";
+    }
+    void optionsAnswerBeforeAnythingStarts()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        BrowserCopy browser;
+        QVERIFY(browser.isValid());
+        SingleInstance running(browser.dir.path());
+        QCOMPARE(running.listen(), SingleInstance::Claim::Claimed);
+        QSignalSpy received(&running, &SingleInstance::addressReceived);
+
+        QProcess process;
+        browser.start(process, arguments, QString(), QProcess::SeparateChannels);
+        QVERIFY(process.waitForStarted());
+        QVERIFY(endsWithin(process, 5000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        const QString stdOut = QString::fromLocal8Bit(process.readAllStandardOutput());
+        const QString stdErr = QString::fromLocal8Bit(process.readAllStandardError());
+        if (out.isEmpty())
+            QCOMPARE(stdOut, QString());
+        else
+            QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+        if (err.isEmpty())
+            QCOMPARE(stdErr, QString());
+        else
+            QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+        QTest::qWait(100);
+        QCOMPARE(received.size(), 0);
         QCOMPARE(QDir(browser.dir.path())
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"tarvolo"});

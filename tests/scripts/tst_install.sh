@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# "cmake --install" puts the browser, a valid desktop entry, the icon and the
-# default lists in place.  Usage: tst_install.sh <build folder>
+# "cmake --install" puts the browser, a valid desktop entry, the icon, the
+# manual page, the AppStream metadata and the default lists in place.  Usage: tst_install.sh <build folder>
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -18,6 +18,10 @@ for mime in text/html x-scheme-handler/http x-scheme-handler/https; do
   grep -q "^MimeType=.*$mime;" "$desktop" || fail "MimeType lacks $mime"
 done
 [ -f "$prefix/share/icons/hicolor/scalable/apps/tarvolo.svg" ] || fail "no icon"
+[ -f "$prefix/share/man/man1/tarvolo.1.gz" ] || fail "no manual page"
+[ -f "$prefix/share/metainfo/net.tarvolo.Tarvolo.metainfo.xml" ] || fail "no AppStream metadata"
+grep -q '<launchable type="desktop-id">tarvolo.desktop</launchable>' \
+  "$prefix/share/metainfo/net.tarvolo.Tarvolo.metainfo.xml" || fail "metadata names another desktop entry"
 [ -f "$prefix/share/tarvolo/AdBlockURLs.txt" ] || fail "no default block list"
 [ -f "$prefix/share/tarvolo/AdBlockWhitelistURLs.txt" ] || fail "no default whitelist"
 echo PASS

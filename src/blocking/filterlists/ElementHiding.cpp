@@ -270,13 +270,18 @@ std::string ElementHiding::css(std::string_view host, bool withGeneric) const
         if (!excepted.contains(s) && chosen.insert(s).second)
             selected.push_back(s);
     };
+    // In list order, whichever of the page's names found them.
+    std::vector<std::uint32_t> found;
     for (std::uint64_t key : keys) {
         auto [b, e] = specificByDomain_.equal_range(key);
-        for (auto it = b; it != e; ++it) {
-            const Rule &rule = specific_[it->second];
-            if (!excludedHere(rule))
-                choose(rule.selector);
-        }
+        for (auto it = b; it != e; ++it)
+            found.push_back(it->second);
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    for (std::uint32_t i : found) {
+        if (!excludedHere(specific_[i]))
+            choose(specific_[i].selector);
     }
     std::string out;
     if (withGeneric) {

@@ -511,7 +511,9 @@ bool compileRegex(NetworkRule *rule, std::string *skipReason)
     options.set_case_sensitive((rule->flags & MatchCase) != 0);
     auto regex = std::make_shared<RE2>(rule->pattern, options);
     if (!regex->ok()) {
-        *skipReason = regex->error_code() == RE2::ErrorPatternTooLarge ? "regex-too-large" : "regex-invalid";
+        const bool tooLarge = regex->error_code() == RE2::ErrorPatternTooLarge
+            || regex->error_code() == RE2::ErrorRepeatSize;
+        *skipReason = tooLarge ? "regex-too-large" : "regex-invalid";
         return false;
     }
     if (regex->ProgramSize() > kMaxRegexProgramSize) {

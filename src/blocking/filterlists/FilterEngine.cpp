@@ -23,8 +23,10 @@ constexpr std::size_t kMaxNetworkRules = 400000;
 // their number is bounded.
 constexpr std::size_t kMaxUntokenisedRules = 4000;
 
+enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
+
 constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 1;
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
 std::uint32_t fold(std::uint64_t h)
@@ -59,6 +61,11 @@ public:
             capacity <<= 1;
         mask_ = capacity - 1;
         slots_.assign(capacity, Slot{});
+        filter_.assign(kFilterBits / 64, 0);
+        for (const auto &[key, start] : keys) {
+            const std::size_t bit = filterBit(key);
+            filter_[bit / 64] |= 1ull << (bit % 64);
+        }
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const std::uint32_t end = k + 1 < keys.size() ? keys[k + 1].second : std::uint32_t(ids_.size());
             std::size_t s = mix(keys[k].first) & mask_;
@@ -71,6 +78,12 @@ public:
     Range find(std::uint32_t key) const
     {
         if (slots_.empty())
+            return {nullptr, nullptr};
+        // Most tokens of an address name no rule: a bit map small enough to
+        // stay in the processor's cache answers those without touching the
+        // table, whose slots are cache misses.
+        const std::size_t bit = filterBit(key);
+        if (!(filter_[bit / 64] & (1ull << (bit % 64))))
             return {nullptr, nullptr};
         std::size_t s = mix(key) & mask_;
         while (true) {
@@ -92,16 +105,24 @@ private:
         std::uint32_t begin = 0;
         std::uint32_t end = 0;
     };
+    static constexpr std::size_t kFilterBits = 1u << 18;
+    static std::size_t filterBit(std::uint32_t k)
+    {
+        return std::size_t((std::uint64_t(k) * 0xD6E8FEB86659FD93ull) >> 46);
+    }
     static std::size_t mix(std::uint32_t k)
     {
         return std::size_t((std::uint64_t(k) * 0x9E3779B97F4A7C15ull) >> 32);
     }
     std::vector<Slot> slots_;
+    std::vector<std::uint64_t> filter_;
     std::vector<std::uint32_t> ids_;
     std::size_t mask_ = 0;
 };
 
-// One group of rules (blocking, exceptions, ...) and the ways into it.
+// All network rules but the page-level ones, and the ways into them. One
+// index for blocking rules and exceptions alike: each token of an address
+// costs one look-up, which is a cache miss more often than not.
 struct RuleSet
 {
     RuleIndex byHost;   // "||host^": the request's host and its parents
@@ -109,37 +130,23 @@ struct RuleSet
     RuleIndex byDomain; // no token, but named page domains
     std::vector<std::uint32_t> untokenised;
 
-    const NetworkRule *find(const std::vector<NetworkRule> &rules, const RequestContext &request,
-                            const std::vector<std::uint32_t> &hostKeys, std::uint32_t requireFlag) const
+    template<typename Visit>
+    void visit(const RequestContext &request, const std::vector<std::uint32_t> &hostKeys, Visit &&each) const
     {
-        auto tryRange = [&](RuleIndex::Range r) -> const NetworkRule * {
-            for (const std::uint32_t *it = r.begin; it != r.end; ++it) {
-                const NetworkRule &rule = rules[*it];
-                if ((rule.flags & requireFlag) == requireFlag && matches(rule, request))
-                    return &rule;
-            }
-            return nullptr;
+        auto range = [&](RuleIndex::Range r) {
+            for (const std::uint32_t *it = r.begin; it != r.end; ++it)
+                each(*it);
         };
-        for (std::uint32_t key : hostKeys) {
-            if (const NetworkRule *r = tryRange(byHost.find(key)))
-                return r;
-        }
-        for (std::uint32_t token : request.tokens) {
-            if (const NetworkRule *r = tryRange(byToken.find(token)))
-                return r;
-        }
+        for (std::uint32_t key : hostKeys)
+            range(byHost.find(key));
+        for (std::uint32_t token : request.tokens)
+            range(byToken.find(token));
         if (request.hasPage) {
-            for (std::uint64_t key : request.pageDomainHashes) {
-                if (const NetworkRule *r = tryRange(byDomain.find(fold(key))))
-                    return r;
-            }
+            for (std::uint64_t key : request.pageDomainHashes)
+                range(byDomain.find(fold(key)));
         }
-        for (std::uint32_t id : untokenised) {
-            const NetworkRule &rule = rules[id];
-            if ((rule.flags & requireFlag) == requireFlag && matches(rule, request))
-                return &rule;
-        }
-        return nullptr;
+        for (std::uint32_t id : untokenised)
+            each(id);
     }
 };
 
@@ -163,18 +170,18 @@ bool looksBinary(std::string_view text)
 
 struct FilterEngine::Impl
 {
+    std::string arena;    // texts and patterns of rules loaded from lists
+    QByteArray cacheData; // or of rules loaded from the cache
     std::vector<NetworkRule> rules;
     std::vector<std::uint32_t> pageRules;
-    RuleSet important;
-    RuleSet blocking;
-    RuleSet exceptions;
-    RuleSet importantExceptions;
+    RuleSet network;
     ElementHiding hiding;
     std::map<std::string, std::size_t> skipped;
     std::uint64_t sourceChecksum = 0;
 
     void skip(const std::string &reason) { ++skipped[reason]; }
     void buildIndexes();
+    void fileRules();
     void writeBody(ByteWriter &out) const;
     bool readBody(ByteReader &in);
 };
@@ -196,61 +203,62 @@ void FilterEngine::Impl::buildIndexes()
             ++frequency[t];
         tokensOf[i] = scratch;
     }
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        NetworkRule &rule = rules[i];
+        rule.key = 0;
+        if (const std::string_view host = pureHostOf(rule); !host.empty()) {
+            rule.bucket = kByHost;
+            rule.key = fold(hashDomain(host));
+        } else if (!tokensOf[i].empty()) {
+            std::uint32_t best = tokensOf[i].front();
+            for (std::uint32_t t : tokensOf[i]) {
+                if (frequency[t] < frequency[best])
+                    best = t;
+            }
+            rule.bucket = kByToken;
+            rule.key = best;
+        } else if (!rule.includeHashes.empty()) {
+            rule.bucket = kByDomain;
+        } else {
+            rule.bucket = kUntokenised;
+        }
+    }
+    fileRules();
+}
 
+void FilterEngine::Impl::fileRules()
+{
     struct Pairs
     {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> host, token, domain;
     };
-    Pairs pairs[4];
-    RuleSet *sets[4] = {&important, &blocking, &exceptions, &importantExceptions};
-    for (RuleSet *set : sets)
-        set->untokenised.clear();
+    Pairs p;
+    network.untokenised.clear();
     pageRules.clear();
-
-    auto file = [&](int which, std::uint32_t id) {
-        const NetworkRule &rule = rules[id];
-        Pairs &p = pairs[which];
-        if (const std::string_view host = pureHostOf(rule); !host.empty()) {
-            p.host.emplace_back(fold(hashDomain(host)), id);
-            return;
-        }
-        const std::vector<std::uint32_t> &tokens = tokensOf[id];
-        if (!tokens.empty()) {
-            std::uint32_t best = tokens.front();
-            for (std::uint32_t t : tokens) {
-                if (frequency[t] < frequency[best])
-                    best = t;
-            }
-            p.token.emplace_back(best, id);
-            return;
-        }
-        if (!rule.includeHashes.empty()) {
-            for (std::uint64_t h : rule.includeHashes)
-                p.domain.emplace_back(fold(h), id);
-            return;
-        }
-        sets[which]->untokenised.push_back(id);
-    };
-
     for (std::uint32_t id = 0; id < rules.size(); ++id) {
         const NetworkRule &rule = rules[id];
         if (rule.isPageRule()) {
             pageRules.push_back(id);
             continue;
         }
-        if (rule.has(Exception)) {
-            file(2, id);
-            if (rule.has(Important))
-                file(3, id);
-        } else {
-            file(rule.has(Important) ? 0 : 1, id);
+        switch (rule.bucket) {
+        case kByHost:
+            p.host.emplace_back(rule.key, id);
+            break;
+        case kByToken:
+            p.token.emplace_back(rule.key, id);
+            break;
+        case kByDomain:
+            for (std::uint64_t h : rule.includeHashes)
+                p.domain.emplace_back(fold(h), id);
+            break;
+        default:
+            network.untokenised.push_back(id);
         }
     }
-    for (int i = 0; i < 4; ++i) {
-        sets[i]->byHost.build(pairs[i].host);
-        sets[i]->byToken.build(pairs[i].token);
-        sets[i]->byDomain.build(pairs[i].domain);
-    }
+    network.byHost.build(p.host);
+    network.byToken.build(p.token);
+    network.byDomain.build(p.domain);
 }
 
 FilterEngine::FilterEngine()
@@ -281,6 +289,7 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
 
     std::unordered_set<std::string_view> seen;
     std::unordered_set<std::string> badFilters;
+    std::vector<std::string> patterns; // beside e.rules until the arena takes them
     std::size_t untokenisedEstimate = 0;
     for (const ListText &list : lists) {
         const std::string_view text = list.text;
@@ -324,7 +333,8 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 continue;
             }
             NetworkRule rule;
-            const ParseOutcome outcome = parseNetworkRule(raw, &rule);
+            std::string pattern;
+            const ParseOutcome outcome = parseNetworkRule(raw, &rule, &pattern);
             if (outcome.kind == ParseOutcome::Skipped) {
                 e.skip(outcome.skipReason);
                 continue;
@@ -344,11 +354,28 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 }
             }
             e.rules.push_back(std::move(rule));
+            patterns.push_back(std::move(pattern));
         }
     }
-    if (!badFilters.empty()) {
-        std::erase_if(e.rules, [&](const NetworkRule &r) { return badFilters.contains(r.text); });
+    // The rules move into one arena; a rule cancelled by a $badfilter goes.
+    std::size_t arenaSize = 0;
+    for (std::size_t i = 0; i < e.rules.size(); ++i)
+        arenaSize += e.rules[i].text.size() + patterns[i].size();
+    e.arena.reserve(arenaSize);
+    std::vector<NetworkRule> kept;
+    kept.reserve(e.rules.size());
+    for (std::size_t i = 0; i < e.rules.size(); ++i) {
+        NetworkRule &rule = e.rules[i];
+        if (!badFilters.empty() && badFilters.contains(std::string(rule.text)))
+            continue;
+        const std::size_t textAt = e.arena.size();
+        e.arena += rule.text;
+        e.arena += patterns[i];
+        rule.text = std::string_view(e.arena).substr(textAt, rule.text.size());
+        rule.pattern = std::string_view(e.arena).substr(textAt + rule.text.size(), patterns[i].size());
+        kept.push_back(std::move(rule));
     }
+    e.rules = std::move(kept);
     e.hiding.finish();
     e.buildIndexes();
     report.networkRules = e.rules.size();
@@ -365,12 +392,13 @@ void FilterEngine::Impl::writeBody(ByteWriter &out) const
         out.str(r.pattern);
         out.u32(r.flags);
         out.u16(r.types);
-        out.u32(std::uint32_t(r.includeDomains.size()));
-        for (const std::string &s : r.includeDomains)
-            out.str(s);
-        out.u32(std::uint32_t(r.excludeDomains.size()));
-        for (const std::string &s : r.excludeDomains)
-            out.str(s);
+        out.u8(r.bucket);
+        out.u32(r.key);
+        for (const auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
+            out.u32(std::uint32_t(hashes->size()));
+            for (std::uint64_t h : *hashes)
+                out.u64(h);
+        }
     }
     out.u32(std::uint32_t(skipped.size()));
     for (const auto &[name, count] : skipped) {
@@ -382,25 +410,26 @@ void FilterEngine::Impl::writeBody(ByteWriter &out) const
 
 bool FilterEngine::Impl::readBody(ByteReader &in)
 {
-    const std::uint32_t n = in.count(22);
+    const std::uint32_t n = in.count(27);
     rules.resize(n);
     for (std::uint32_t i = 0; i < n && in.ok(); ++i) {
         NetworkRule &r = rules[i];
-        r.text.assign(in.str());
-        r.pattern.assign(in.str());
+        r.text = in.str();
+        r.pattern = in.str();
         r.flags = in.u32();
         r.types = in.u16();
-        for (auto *domains : {&r.includeDomains, &r.excludeDomains}) {
-            auto *hashes = domains == &r.includeDomains ? &r.includeHashes : &r.excludeHashes;
-            const std::uint32_t m = in.count(4);
-            domains->reserve(m);
-            hashes->reserve(m);
-            for (std::uint32_t j = 0; j < m && in.ok(); ++j) {
-                domains->emplace_back(in.str());
-                hashes->push_back(hashDomain(domains->back()));
-            }
-            std::sort(hashes->begin(), hashes->end());
+        r.bucket = in.u8();
+        r.key = in.u32();
+        for (auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
+            const std::uint32_t m = in.count(8);
+            hashes->resize(m);
+            for (std::uint32_t j = 0; j < m && in.ok(); ++j)
+                (*hashes)[j] = in.u64();
+            if (!std::is_sorted(hashes->begin(), hashes->end()))
+                return false;
         }
+        if (r.bucket > kUntokenised)
+            return false;
         if (in.ok() && (r.flags & IsRegex)) {
             std::string reason;
             if (!compileRegex(&r, &reason))
@@ -414,7 +443,7 @@ bool FilterEngine::Impl::readBody(ByteReader &in)
     }
     if (!in.ok() || !hiding.read(in) || !in.atEnd())
         return false;
-    buildIndexes();
+    fileRules();
     return true;
 }
 
@@ -464,6 +493,8 @@ bool FilterEngine::loadCache(const QString &path, const std::vector<ListText> &l
         || checksum64(body, bodySize) != bodyChecksum)
         return fail(QStringLiteral("the rule cache is damaged"));
     auto fresh = std::make_unique<Impl>();
+    // The rules view their texts in the cache's bytes, kept as they are.
+    fresh->cacheData = data;
     ByteReader in(body, bodySize);
     if (!fresh->readBody(in))
         return fail(QStringLiteral("the rule cache is damaged"));
@@ -507,22 +538,39 @@ Decision FilterEngine::decide(const Request &request) const
         host.remove_prefix(dot + 1);
     }
 
+    // One pass over the candidates: blocking rules are tried until one
+    // matches (an important one ends the search for blocking rules),
+    // exceptions are only noted, and tried only if something is blocked.
+    thread_local std::vector<std::uint32_t> exceptionIds;
+    exceptionIds.clear();
     const Impl &e = *d;
-    if (const NetworkRule *rule = e.important.find(e.rules, context, hostKeys, 0)) {
-        if (const NetworkRule *exception = e.importantExceptions.find(e.rules, context, hostKeys, Important))
-            return {false, exception->text};
-        return {true, rule->text};
-    }
-    const NetworkRule *rule = e.blocking.find(e.rules, context, hostKeys, 0);
-    if (!rule)
+    const NetworkRule *important = nullptr;
+    const NetworkRule *blocking = nullptr;
+    e.network.visit(context, hostKeys, [&](std::uint32_t id) {
+        const NetworkRule &rule = e.rules[id];
+        if (rule.flags & Exception) {
+            exceptionIds.push_back(id);
+        } else if (rule.flags & Important) {
+            if (!important && matches(rule, context))
+                important = &rule;
+        } else if (!blocking && !important && matches(rule, context)) {
+            blocking = &rule;
+        }
+    });
+    if (!important && !blocking)
         return {};
-    if (const NetworkRule *exception = e.exceptions.find(e.rules, context, hostKeys, 0))
-        return {false, exception->text};
+    for (std::uint32_t id : exceptionIds) {
+        const NetworkRule &rule = e.rules[id];
+        if ((!important || rule.has(Important)) && matches(rule, context))
+            return {false, std::string(rule.text)};
+    }
+    if (important)
+        return {true, std::string(important->text)};
     if (request.pageUrl.size()) {
         if (auto page = pageException(request.pageUrl, PageException::Document))
             return {false, *page};
     }
-    return {true, rule->text};
+    return {true, std::string(blocking->text)};
 }
 
 std::optional<std::string> FilterEngine::pageException(std::string_view pageUrl, PageException kind) const
@@ -544,7 +592,7 @@ std::optional<std::string> FilterEngine::pageException(std::string_view pageUrl,
     for (std::uint32_t id : d->pageRules) {
         const NetworkRule &rule = d->rules[id];
         if ((rule.flags & flag) && matchesPattern(rule, context) && matchesOptions(rule, context))
-            return rule.text;
+            return std::string(rule.text);
     }
     return std::nullopt;
 }

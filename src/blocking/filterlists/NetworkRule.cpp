@@ -315,9 +315,12 @@ void RequestContext::set(const Request &request)
     std::size_t pb = 0, pe = 0;
     hostRange(pageUrl, &pb, &pe);
     hasPage = !pageUrl.empty();
-    std::string newPageHost = lowered(pageUrl.substr(pb, pe - pb));
-    if (newPageHost != pageHost || pageDomainHashes.empty()) {
-        pageHost = std::move(newPageHost);
+    // Requests come page by page: the page's names are worked out once.
+    scratchHost.assign(pageUrl.substr(pb, pe - pb));
+    for (char &c : scratchHost)
+        c = lowerAscii(c);
+    if (scratchHost != pageHost || pageDomainHashes.empty()) {
+        pageHost = scratchHost;
         domainKeysOf(pageHost, &pageDomainHashes);
     }
 }
@@ -335,7 +338,7 @@ bool RequestContext::isThirdParty() const
     return thirdParty == 1;
 }
 
-ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule)
+ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::string *ownPattern)
 {
     ParseOutcome outcome;
     if (line.empty())
@@ -352,7 +355,7 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule)
             return outcome;
         }
     }
-    rule->text.assign(line);
+    rule->text = line;
     std::string_view body = line;
     if (body.starts_with("@@")) {
         rule->flags |= Exception;
@@ -391,7 +394,7 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule)
                     std::string domain = lowered(d);
                     if (domain.ends_with(".*"))
                         rule->flags |= HasEntityDomain;
-                    (exclude ? rule->excludeDomains : rule->includeDomains).push_back(std::move(domain));
+                    (exclude ? rule->excludeHashes : rule->includeHashes).push_back(hashDomain(domain));
                 }
             } else if (name == "match-case" && !negated) {
                 rule->flags |= MatchCase;
@@ -440,7 +443,7 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule)
         const std::string_view inside = pattern.substr(1, pattern.size() - 2);
         if (hasRegexSyntax(inside)) {
             rule->flags |= IsRegex;
-            rule->pattern.assign(inside);
+            ownPattern->assign(inside);
         } else {
             pattern = inside;
         }
@@ -481,16 +484,13 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule)
         }
         if (!(rule->flags & MatchCase))
             p = lowered(p);
-        rule->pattern = std::move(p);
+        *ownPattern = std::move(p);
     }
 
-    for (const std::string &d : rule->includeDomains)
-        rule->includeHashes.push_back(hashDomain(d));
-    for (const std::string &d : rule->excludeDomains)
-        rule->excludeHashes.push_back(hashDomain(d));
     std::sort(rule->includeHashes.begin(), rule->includeHashes.end());
     std::sort(rule->excludeHashes.begin(), rule->excludeHashes.end());
 
+    rule->pattern = *ownPattern;
     if (rule->flags & IsRegex) {
         std::string reason;
         if (!compileRegex(rule, &reason)) {
@@ -509,7 +509,7 @@ bool compileRegex(NetworkRule *rule, std::string *skipReason)
     options.set_log_errors(false);
     options.set_max_mem(kMaxRegexMemory);
     options.set_case_sensitive((rule->flags & MatchCase) != 0);
-    auto regex = std::make_shared<RE2>(rule->pattern, options);
+    auto regex = std::make_shared<RE2>(re2::StringPiece(rule->pattern.data(), rule->pattern.size()), options);
     if (!regex->ok()) {
         const bool tooLarge = regex->error_code() == RE2::ErrorPatternTooLarge
             || regex->error_code() == RE2::ErrorRepeatSize;

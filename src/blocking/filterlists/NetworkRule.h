@@ -63,15 +63,22 @@ inline bool isSeparator(unsigned char c)
 
 struct NetworkRule
 {
-    std::string text;    // as written in the list
-    std::string pattern; // anchors removed; lower case unless MatchCase
+    // Views into the engine's arena (or, while a list is read, into its text
+    // and the parser's pattern): one block for all rules instead of two
+    // allocations each, which is most of the cost of loading the cache.
+    std::string_view text;    // as written in the list
+    std::string_view pattern; // anchors removed; lower case unless MatchCase
     std::uint32_t flags = 0;
     std::uint16_t types = kDefaultTypes;
-    std::vector<std::string> includeDomains; // lower case, "name.*" for an entity
-    std::vector<std::string> excludeDomains;
-    std::vector<std::uint64_t> includeHashes; // sorted
+    // Hashes of the $domain names (lower case, "name.*" for an entity),
+    // sorted: only ever compared with the hashes of a page's names.
+    std::vector<std::uint64_t> includeHashes;
     std::vector<std::uint64_t> excludeHashes;
     std::shared_ptr<re2::RE2> regex;
+    // Where the index files the rule, worked out once from all rules' tokens
+    // and kept in the cache so that loading it needs no second count.
+    std::uint8_t bucket = 0;
+    std::uint32_t key = 0;
 
     bool has(RuleFlag f) const { return (flags & f) != 0; }
     bool isPageRule() const { return (flags & (PageDocument | PageElemHide | PageGenericHide)) != 0; }
@@ -91,6 +98,7 @@ struct RequestContext
     // Hashes of the page's host, its parents and their entity forms.
     std::vector<std::uint64_t> pageDomainHashes;
     mutable int thirdParty = -1;
+    std::string scratchHost;
 
     void set(const Request &request);
     bool isThirdParty() const;
@@ -109,7 +117,8 @@ struct ParseOutcome
 };
 
 // Parses a network rule (the line is neither a comment nor a hiding rule).
-ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule);
+// The rule's text views `line`; its pattern views `*pattern`.
+ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::string *pattern);
 // Builds the rule's regular expression, or names why it cannot be used.
 bool compileRegex(NetworkRule *rule, std::string *skipReason);
 // Where a rule's token comes from: every token of the pattern that any

@@ -288,6 +288,12 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
     e.sourceChecksum = checksumOf(lists);
 
     std::unordered_set<std::string_view> seen;
+    std::size_t totalBytes = 0;
+    for (const ListText &list : lists)
+        totalBytes += list.text.size();
+    // About one rule per 40 bytes in real lists: no rehashing while reading.
+    seen.reserve(std::min<std::size_t>(totalBytes / 40 + 16, kMaxNetworkRules * 4));
+    e.rules.reserve(std::min<std::size_t>(totalBytes / 60 + 16, kMaxNetworkRules));
     std::unordered_set<std::string> badFilters;
     std::vector<std::string> patterns; // beside e.rules until the arena takes them
     std::size_t untokenisedEstimate = 0;

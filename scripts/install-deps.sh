@@ -12,7 +12,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   qt6-webchannel-dev qt6-declarative-dev libqt6opengl6-dev libqt6sql6-sqlite libgl1-mesa-dev
   xvfb xauth fonts-dejavu-core openssl desktop-file-utils
-  libbenchmark-dev libqpdf-dev qt6-pdf-dev
+  libbenchmark-dev libqpdf-dev qt6-pdf-dev libre2-dev publicsuffix
   fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
   dpkg-dev file
   "$@"

@@ -1,0 +1,687 @@
+#include "blocking/filterlists/FilterEngine.h"
+
+#include "blocking/filterlists/ByteStream.h"
+#include "blocking/filterlists/ElementHiding.h"
+#include "blocking/filterlists/NetworkRule.h"
+#include "platform/AtomicFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace filterlists {
+
+namespace {
+
+// A list larger than this is refused: EasyList is about 2 MB.
+constexpr std::size_t kMaxListBytes = 32u << 20;
+// Network rules kept in all; enough for many times the default lists.
+constexpr std::size_t kMaxNetworkRules = 400000;
+// Rules with no token and no page domain are tried on every request, so
+// their number is bounded.
+constexpr std::size_t kMaxUntokenisedRules = 4000;
+
+enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
+
+constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
+constexpr std::uint32_t kCacheVersion = 2;
+constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
+
+std::uint32_t fold(std::uint64_t h)
+{
+    const std::uint32_t f = std::uint32_t(h ^ (h >> 32));
+    return f ? f : 1;
+}
+
+// Key -> rule ids, in one flat array behind an open-addressing table.
+class RuleIndex
+{
+public:
+    struct Range
+    {
+        const std::uint32_t *begin;
+        const std::uint32_t *end;
+    };
+
+    void build(std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs)
+    {
+        std::sort(pairs.begin(), pairs.end());
+        ids_.clear();
+        ids_.reserve(pairs.size());
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> keys; // key, start
+        for (const auto &[key, id] : pairs) {
+            if (keys.empty() || keys.back().first != key)
+                keys.emplace_back(key, std::uint32_t(ids_.size()));
+            ids_.push_back(id);
+        }
+        std::size_t capacity = 16;
+        while (capacity < keys.size() * 2)
+            capacity <<= 1;
+        mask_ = capacity - 1;
+        slots_.assign(capacity, Slot{});
+        filter_.assign(kFilterBits / 64, 0);
+        for (const auto &[key, start] : keys) {
+            const std::size_t bit = filterBit(key);
+            filter_[bit / 64] |= 1ull << (bit % 64);
+        }
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::uint32_t end = k + 1 < keys.size() ? keys[k + 1].second : std::uint32_t(ids_.size());
+            std::size_t s = mix(keys[k].first) & mask_;
+            while (slots_[s].key)
+                s = (s + 1) & mask_;
+            slots_[s] = Slot{keys[k].first, keys[k].second, end};
+        }
+    }
+
+    Range find(std::uint32_t key) const
+    {
+        if (slots_.empty())
+            return {nullptr, nullptr};
+        // Most tokens of an address name no rule: a bit map small enough to
+        // stay in the processor's cache answers those without touching the
+        // table, whose slots are cache misses.
+        const std::size_t bit = filterBit(key);
+        if (!(filter_[bit / 64] & (1ull << (bit % 64))))
+            return {nullptr, nullptr};
+        std::size_t s = mix(key) & mask_;
+        while (true) {
+            const Slot &slot = slots_[s];
+            if (slot.key == key)
+                return {ids_.data() + slot.begin, ids_.data() + slot.end};
+            if (!slot.key)
+                return {nullptr, nullptr};
+            s = (s + 1) & mask_;
+        }
+    }
+
+    std::size_t memory() const { return ids_.capacity() * 4 + slots_.capacity() * sizeof(Slot); }
+
+private:
+    struct Slot
+    {
+        std::uint32_t key = 0;
+        std::uint32_t begin = 0;
+        std::uint32_t end = 0;
+    };
+    static constexpr std::size_t kFilterBits = 1u << 18;
+    static std::size_t filterBit(std::uint32_t k)
+    {
+        return std::size_t((std::uint64_t(k) * 0xD6E8FEB86659FD93ull) >> 46);
+    }
+    static std::size_t mix(std::uint32_t k)
+    {
+        return std::size_t((std::uint64_t(k) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    std::vector<Slot> slots_;
+    std::vector<std::uint64_t> filter_;
+    std::vector<std::uint32_t> ids_;
+    std::size_t mask_ = 0;
+};
+
+// All network rules but the page-level ones, and the ways into them. One
+// index for blocking rules and exceptions alike: each token of an address
+// costs one look-up, which is a cache miss more often than not.
+struct RuleSet
+{
+    RuleIndex byHost;   // "||host^": the request's host and its parents
+    RuleIndex byToken;  // a token the address must contain
+    RuleIndex byDomain; // no token, but named page domains
+    std::vector<std::uint32_t> untokenised;
+
+    template<typename Visit>
+    void visit(const RequestContext &request, const std::vector<std::uint32_t> &hostKeys, Visit &&each) const
+    {
+        auto range = [&](RuleIndex::Range r) {
+            for (const std::uint32_t *it = r.begin; it != r.end; ++it)
+                each(*it);
+        };
+        for (std::uint32_t key : hostKeys)
+            range(byHost.find(key));
+        for (std::uint32_t token : request.tokens)
+            range(byToken.find(token));
+        if (request.hasPage) {
+            for (std::uint64_t key : request.pageDomainHashes)
+                range(byDomain.find(fold(key)));
+        }
+        for (std::uint32_t id : untokenised)
+            each(id);
+    }
+};
+
+// Binary data is refused as a whole rather than read as thousands of
+// nonsense rules.
+bool looksBinary(std::string_view text)
+{
+    const std::size_t sample = std::min<std::size_t>(text.size(), 1 << 20);
+    std::size_t control = 0;
+    for (std::size_t i = 0; i < sample; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0)
+            return true;
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t')
+            ++control;
+    }
+    return control * 100 > sample;
+}
+
+} // namespace
+
+struct FilterEngine::Impl
+{
+    std::string arena;    // texts and patterns of rules loaded from lists
+    QByteArray cacheData; // or of rules loaded from the cache
+    std::vector<NetworkRule> rules;
+    std::vector<std::uint32_t> pageRules;
+    RuleSet network;
+    ElementHiding hiding;
+    std::map<std::string, std::size_t> skipped;
+    std::uint64_t sourceChecksum = 0;
+
+    void skip(const std::string &reason) { ++skipped[reason]; }
+    void buildIndexes();
+    void fileRules();
+    void writeBody(ByteWriter &out) const;
+    bool readBody(ByteReader &in);
+};
+
+void FilterEngine::Impl::buildIndexes()
+{
+    // How many rules name each token: a rule is filed under its rarest, so
+    // the rules tried for an address stay few.
+    std::unordered_map<std::uint32_t, std::uint32_t> frequency;
+    std::vector<std::vector<std::uint32_t>> tokensOf(rules.size());
+    std::vector<std::uint32_t> scratch;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        if (rules[i].isPageRule() || !pureHostOf(rules[i]).empty())
+            continue;
+        requiredTokens(rules[i], &scratch);
+        std::sort(scratch.begin(), scratch.end());
+        scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+        for (std::uint32_t t : scratch)
+            ++frequency[t];
+        tokensOf[i] = scratch;
+    }
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        NetworkRule &rule = rules[i];
+        rule.key = 0;
+        if (const std::string_view host = pureHostOf(rule); !host.empty()) {
+            rule.bucket = kByHost;
+            rule.key = fold(hashDomain(host));
+        } else if (!tokensOf[i].empty()) {
+            std::uint32_t best = tokensOf[i].front();
+            for (std::uint32_t t : tokensOf[i]) {
+                if (frequency[t] < frequency[best])
+                    best = t;
+            }
+            rule.bucket = kByToken;
+            rule.key = best;
+        } else if (!rule.includeHashes.empty()) {
+            rule.bucket = kByDomain;
+        } else {
+            rule.bucket = kUntokenised;
+        }
+    }
+    fileRules();
+}
+
+void FilterEngine::Impl::fileRules()
+{
+    struct Pairs
+    {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> host, token, domain;
+    };
+    Pairs p;
+    network.untokenised.clear();
+    pageRules.clear();
+    for (std::uint32_t id = 0; id < rules.size(); ++id) {
+        const NetworkRule &rule = rules[id];
+        if (rule.isPageRule()) {
+            pageRules.push_back(id);
+            continue;
+        }
+        switch (rule.bucket) {
+        case kByHost:
+            p.host.emplace_back(rule.key, id);
+            break;
+        case kByToken:
+            p.token.emplace_back(rule.key, id);
+            break;
+        case kByDomain:
+            for (std::uint64_t h : rule.includeHashes)
+                p.domain.emplace_back(fold(h), id);
+            break;
+        default:
+            network.untokenised.push_back(id);
+        }
+    }
+    network.byHost.build(p.host);
+    network.byToken.build(p.token);
+    network.byDomain.build(p.domain);
+}
+
+FilterEngine::FilterEngine()
+    : d(std::make_unique<Impl>())
+{
+}
+
+FilterEngine::~FilterEngine() = default;
+FilterEngine::FilterEngine(FilterEngine &&) noexcept = default;
+FilterEngine &FilterEngine::operator=(FilterEngine &&) noexcept = default;
+
+std::uint64_t FilterEngine::checksumOf(const std::vector<ListText> &lists)
+{
+    std::uint64_t h = 0x5A17C0DEull;
+    for (const ListText &list : lists) {
+        const std::uint64_t part = checksum64(list.text.data(), list.text.size());
+        h = (h ^ part) * 0x100000001B3ull + list.text.size();
+    }
+    return h;
+}
+
+LoadReport FilterEngine::load(const std::vector<ListText> &lists)
+{
+    auto fresh = std::make_unique<Impl>();
+    Impl &e = *fresh;
+    LoadReport report;
+    e.sourceChecksum = checksumOf(lists);
+
+    std::unordered_set<std::string_view> seen;
+    std::size_t totalBytes = 0;
+    for (const ListText &list : lists)
+        totalBytes += list.text.size();
+    // About one rule per 40 bytes in real lists: no rehashing while reading.
+    seen.reserve(std::min<std::size_t>(totalBytes / 40 + 16, kMaxNetworkRules * 4));
+    e.rules.reserve(std::min<std::size_t>(totalBytes / 60 + 16, kMaxNetworkRules));
+    std::unordered_set<std::string> badFilters;
+    std::vector<std::string> patterns; // beside e.rules until the arena takes them
+    std::size_t untokenisedEstimate = 0;
+    for (const ListText &list : lists) {
+        const std::string_view text = list.text;
+        if (text.size() > kMaxListBytes) {
+            report.errors.push_back("The filter list " + list.name + " is "
+                                    + std::to_string(text.size() >> 20) + " MB, more than the "
+                                    + std::to_string(kMaxListBytes >> 20)
+                                    + " MB a filter list may have; it was not loaded.");
+            continue;
+        }
+        if (looksBinary(text)) {
+            report.errors.push_back("The filter list " + list.name
+                                    + " holds binary data, not filter rules; it was not loaded.");
+            continue;
+        }
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find('\n', pos);
+            if (end == std::string_view::npos)
+                end = text.size();
+            std::string_view raw = text.substr(pos, end - pos);
+            pos = end + 1;
+            while (!raw.empty() && (raw.back() == '\r' || raw.back() == ' ' || raw.back() == '\t'))
+                raw.remove_suffix(1);
+            while (!raw.empty() && (raw.front() == ' ' || raw.front() == '\t'))
+                raw.remove_prefix(1);
+            if (raw.empty() || raw.front() == '!' || raw.front() == '[')
+                continue;
+            if (!seen.insert(raw).second)
+                continue;
+            std::string reason;
+            const ElementHiding::LineKind kind = e.hiding.add(raw, &reason);
+            if (kind == ElementHiding::LineKind::Added)
+                continue;
+            if (kind == ElementHiding::LineKind::Skipped) {
+                e.skip(reason);
+                continue;
+            }
+            if (e.rules.size() >= kMaxNetworkRules) {
+                e.skip("rule-limit");
+                continue;
+            }
+            NetworkRule rule;
+            std::string pattern;
+            const ParseOutcome outcome = parseNetworkRule(raw, &rule, &pattern);
+            if (outcome.kind == ParseOutcome::Skipped) {
+                e.skip(outcome.skipReason);
+                continue;
+            }
+            if (outcome.kind != ParseOutcome::Rule)
+                continue;
+            if (rule.has(BadFilter)) {
+                badFilters.insert(withoutBadFilter(rule.text));
+                continue;
+            }
+            if (!rule.isPageRule() && rule.includeHashes.empty() && pureHostOf(rule).empty()) {
+                static thread_local std::vector<std::uint32_t> tokens;
+                requiredTokens(rule, &tokens);
+                if (tokens.empty() && ++untokenisedEstimate > kMaxUntokenisedRules) {
+                    e.skip("untokenised-limit");
+                    continue;
+                }
+            }
+            e.rules.push_back(std::move(rule));
+            patterns.push_back(std::move(pattern));
+        }
+    }
+    // The rules move into one arena; a rule cancelled by a $badfilter goes.
+    std::size_t arenaSize = 0;
+    for (std::size_t i = 0; i < e.rules.size(); ++i)
+        arenaSize += e.rules[i].text.size() + patterns[i].size();
+    e.arena.reserve(arenaSize);
+    std::vector<NetworkRule> kept;
+    kept.reserve(e.rules.size());
+    for (std::size_t i = 0; i < e.rules.size(); ++i) {
+        NetworkRule &rule = e.rules[i];
+        if (!badFilters.empty() && badFilters.contains(std::string(rule.text)))
+            continue;
+        const std::size_t textAt = e.arena.size();
+        e.arena += rule.text;
+        e.arena += patterns[i];
+        rule.text = std::string_view(e.arena).substr(textAt, rule.text.size());
+        rule.pattern = std::string_view(e.arena).substr(textAt + rule.text.size(), patterns[i].size());
+        kept.push_back(std::move(rule));
+    }
+    e.rules = std::move(kept);
+    e.hiding.finish();
+    e.buildIndexes();
+    report.networkRules = e.rules.size();
+    report.hidingRules = e.hiding.ruleCount();
+    d = std::move(fresh);
+    return report;
+}
+
+void FilterEngine::Impl::writeBody(ByteWriter &out) const
+{
+    out.u32(std::uint32_t(rules.size()));
+    for (const NetworkRule &r : rules) {
+        out.str(r.text);
+        out.str(r.pattern);
+        out.u32(r.flags);
+        out.u16(r.types);
+        out.u8(r.bucket);
+        out.u32(r.key);
+        for (const auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
+            out.u32(std::uint32_t(hashes->size()));
+            for (std::uint64_t h : *hashes)
+                out.u64(h);
+        }
+    }
+    out.u32(std::uint32_t(skipped.size()));
+    for (const auto &[name, count] : skipped) {
+        out.str(name);
+        out.u64(count);
+    }
+    hiding.write(out);
+}
+
+bool FilterEngine::Impl::readBody(ByteReader &in)
+{
+    const std::uint32_t n = in.count(27);
+    rules.resize(n);
+    for (std::uint32_t i = 0; i < n && in.ok(); ++i) {
+        NetworkRule &r = rules[i];
+        r.text = in.str();
+        r.pattern = in.str();
+        r.flags = in.u32();
+        r.types = in.u16();
+        r.bucket = in.u8();
+        r.key = in.u32();
+        for (auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
+            const std::uint32_t m = in.count(8);
+            hashes->resize(m);
+            for (std::uint32_t j = 0; j < m && in.ok(); ++j)
+                (*hashes)[j] = in.u64();
+            if (!std::is_sorted(hashes->begin(), hashes->end()))
+                return false;
+        }
+        if (r.bucket > kUntokenised)
+            return false;
+        if (in.ok() && (r.flags & IsRegex)) {
+            std::string reason;
+            if (!compileRegex(&r, &reason))
+                return false;
+        }
+    }
+    const std::uint32_t s = in.count(12);
+    for (std::uint32_t i = 0; i < s && in.ok(); ++i) {
+        std::string name(in.str());
+        skipped[name] = in.u64();
+    }
+    if (!in.ok() || !hiding.read(in) || !in.atEnd())
+        return false;
+    fileRules();
+    return true;
+}
+
+bool FilterEngine::saveCache(const QString &path, QString *error) const
+{
+    ByteWriter body;
+    d->writeBody(body);
+    ByteWriter out;
+    out.bytes.reserve(kCacheHeaderSize + body.bytes.size());
+    out.bytes.append(kCacheMagic, sizeof kCacheMagic);
+    out.u32(kCacheVersion);
+    out.u32(0);
+    out.u64(d->sourceChecksum);
+    out.u64(body.bytes.size());
+    out.u64(checksum64(body.bytes.data(), body.bytes.size()));
+    out.bytes += body.bytes;
+    return writeFileAtomically(path, QByteArray::fromRawData(out.bytes.data(), qsizetype(out.bytes.size())),
+                               error);
+}
+
+bool FilterEngine::loadCache(const QString &path, const std::vector<ListText> &lists, QString *error)
+{
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("cannot open the rule cache: %1").arg(file.errorString()));
+    const QByteArray data = file.readAll();
+    if (std::size_t(data.size()) < kCacheHeaderSize
+        || std::memcmp(data.constData(), kCacheMagic, sizeof kCacheMagic) != 0)
+        return fail(QStringLiteral("the rule cache is not a rule cache"));
+    ByteReader header(data.constData() + 8, kCacheHeaderSize - 8);
+    const std::uint32_t version = header.u32();
+    header.u32();
+    const std::uint64_t source = header.u64();
+    const std::uint64_t bodySize = header.u64();
+    const std::uint64_t bodyChecksum = header.u64();
+    if (version != kCacheVersion)
+        return fail(QStringLiteral("the rule cache has format %1, not %2").arg(version).arg(kCacheVersion));
+    if (source != checksumOf(lists))
+        return fail(QStringLiteral("the rule cache was made from other lists"));
+    const char *body = data.constData() + kCacheHeaderSize;
+    if (bodySize != std::uint64_t(data.size()) - kCacheHeaderSize
+        || checksum64(body, bodySize) != bodyChecksum)
+        return fail(QStringLiteral("the rule cache is damaged"));
+    auto fresh = std::make_unique<Impl>();
+    // The rules view their texts in the cache's bytes, kept as they are.
+    fresh->cacheData = data;
+    ByteReader in(body, bodySize);
+    if (!fresh->readBody(in))
+        return fail(QStringLiteral("the rule cache is damaged"));
+    fresh->sourceChecksum = source;
+    d = std::move(fresh);
+    return true;
+}
+
+LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const QString &cachePath,
+                                       bool *fromCache)
+{
+    if (fromCache)
+        *fromCache = false;
+    if (loadCache(cachePath, lists)) {
+        if (fromCache)
+            *fromCache = true;
+        LoadReport report;
+        report.networkRules = d->rules.size();
+        report.hidingRules = d->hiding.ruleCount();
+        return report;
+    }
+    LoadReport report = load(lists);
+    QString error;
+    if (!saveCache(cachePath, &error))
+        report.errors.push_back("The rule cache could not be written: " + error.toStdString());
+    return report;
+}
+
+Decision FilterEngine::decide(const Request &request) const
+{
+    thread_local RequestContext context;
+    thread_local std::vector<std::uint32_t> hostKeys;
+    context.set(request);
+    hostKeys.clear();
+    std::string_view host = context.host;
+    while (!host.empty()) {
+        hostKeys.push_back(fold(hashDomain(host)));
+        const std::size_t dot = host.find('.');
+        if (dot == std::string_view::npos)
+            break;
+        host.remove_prefix(dot + 1);
+    }
+
+    // One pass over the candidates: blocking rules are tried until one
+    // matches (an important one ends the search for blocking rules),
+    // exceptions are only noted, and tried only if something is blocked.
+    thread_local std::vector<std::uint32_t> exceptionIds;
+    exceptionIds.clear();
+    const Impl &e = *d;
+    const NetworkRule *important = nullptr;
+    const NetworkRule *blocking = nullptr;
+    e.network.visit(context, hostKeys, [&](std::uint32_t id) {
+        const NetworkRule &rule = e.rules[id];
+        if (rule.flags & Exception) {
+            exceptionIds.push_back(id);
+        } else if (rule.flags & Important) {
+            if (!important && matches(rule, context))
+                important = &rule;
+        } else if (!blocking && !important && matches(rule, context)) {
+            blocking = &rule;
+        }
+    });
+    if (!important && !blocking)
+        return {};
+    for (std::uint32_t id : exceptionIds) {
+        const NetworkRule &rule = e.rules[id];
+        if ((!important || rule.has(Important)) && matches(rule, context))
+            return {false, std::string(rule.text)};
+    }
+    if (important)
+        return {true, std::string(important->text)};
+    if (request.pageUrl.size()) {
+        if (auto page = pageException(request.pageUrl, PageException::Document))
+            return {false, *page};
+    }
+    return {true, std::string(blocking->text)};
+}
+
+std::optional<std::string> FilterEngine::pageException(std::string_view pageUrl, PageException kind) const
+{
+    const std::uint32_t flag = kind == PageException::Document ? PageDocument
+        : kind == PageException::ElemHide                      ? PageElemHide
+                                                               : PageGenericHide;
+    bool any = false;
+    for (std::uint32_t id : d->pageRules) {
+        if (d->rules[id].flags & flag) {
+            any = true;
+            break;
+        }
+    }
+    if (!any)
+        return std::nullopt;
+    RequestContext context;
+    context.set(Request{pageUrl, pageUrl, ResourceType::Document});
+    for (std::uint32_t id : d->pageRules) {
+        const NetworkRule &rule = d->rules[id];
+        if ((rule.flags & flag) && matchesPattern(rule, context) && matchesOptions(rule, context))
+            return std::string(rule.text);
+    }
+    return std::nullopt;
+}
+
+std::string FilterEngine::hidingCss(std::string_view pageUrl) const
+{
+    if (pageException(pageUrl, PageException::ElemHide) || pageException(pageUrl, PageException::Document))
+        return {};
+    const bool generic = !pageException(pageUrl, PageException::GenericHide);
+    std::size_t b = 0, e = 0;
+    hostRange(pageUrl, &b, &e);
+    std::string host(pageUrl.substr(b, e - b));
+    for (char &c : host) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return d->hiding.css(host, generic);
+}
+
+const std::map<std::string, std::size_t> &FilterEngine::skippedCounts() const
+{
+    return d->skipped;
+}
+
+std::size_t FilterEngine::skippedTotal() const
+{
+    std::size_t total = 0;
+    for (const auto &[name, count] : d->skipped)
+        total += count;
+    return total;
+}
+
+std::uint64_t checksum64(const char *data, std::size_t size)
+{
+    // Eight bytes a step, with a final mix: fast enough to check a cache of
+    // several megabytes in a few milliseconds.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, data + i, 8);
+        h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, data + i, size - i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return h;
+}
+
+std::vector<std::string> defaultListPaths()
+{
+    return {
+        "/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist/easylist.txt",
+        "/usr/share/chromium/extensions/ublock-origin/assets/thirdparties/easylist/easyprivacy.txt",
+    };
+}
+
+std::vector<ListText> readListFiles(const std::vector<std::string> &paths, std::vector<std::string> *errors)
+{
+    std::vector<ListText> lists;
+    for (const std::string &path : paths) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (errors)
+                errors->push_back("The filter list " + path + " cannot be read: " + file.errorString().toStdString());
+            continue;
+        }
+        // A huge file is refused without being read.
+        if (file.size() > qint64(kMaxListBytes)) {
+            if (errors)
+                errors->push_back("The filter list " + path + " is " + std::to_string(file.size() >> 20)
+                                  + " MB, more than the " + std::to_string(kMaxListBytes >> 20)
+                                  + " MB a filter list may have; it was not loaded.");
+            continue;
+        }
+        const QByteArray data = file.readAll();
+        lists.push_back(ListText{path, std::string(data.constData(), std::size_t(data.size()))});
+    }
+    return lists;
+}
+
+} // namespace filterlists

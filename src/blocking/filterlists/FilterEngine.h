@@ -1,0 +1,123 @@
+#pragma once
+
+// The rule engine for standard filter lists (EasyList / EasyPrivacy syntax):
+// network rules decide whether a request is blocked, element-hiding rules give
+// the style sheet injected into a page. Plain C++ and QtCore only, so the
+// request filter, the block-list tool and the benchmarks share it.
+
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace filterlists {
+
+enum class ResourceType : std::uint8_t {
+    Other,
+    Script,
+    Image,
+    Stylesheet,
+    XmlHttpRequest,
+    Subdocument,
+    Document,
+    Media,
+    Font,
+    Object,
+    Ping,
+    WebSocket,
+};
+constexpr int kResourceTypeCount = 12;
+
+// The type names of the list syntax (script, image, css, xhr, frame, doc, ...).
+std::optional<ResourceType> resourceTypeFromName(std::string_view name);
+
+struct Request
+{
+    std::string_view url;
+    std::string_view pageUrl; // empty: a request of no page, taken as first party
+    ResourceType type = ResourceType::Other;
+};
+
+struct Decision
+{
+    bool blocked = false;
+    // The rule as written in its list: the blocking rule, or the exception that
+    // let a blocked request through; empty when no rule matched.
+    std::string rule;
+};
+
+enum class PageException { Document, ElemHide, GenericHide };
+
+struct ListText
+{
+    std::string name; // shown in error messages
+    std::string text;
+};
+
+struct LoadReport
+{
+    // Lists refused as a whole (too large, binary data), one message each; the
+    // other lists are loaded all the same.
+    std::vector<std::string> errors;
+    std::size_t networkRules = 0;
+    std::size_t hidingRules = 0;
+};
+
+class FilterEngine
+{
+public:
+    FilterEngine();
+    ~FilterEngine();
+    FilterEngine(FilterEngine &&) noexcept;
+    FilterEngine &operator=(FilterEngine &&) noexcept;
+
+    // Replaces the rules by those of the given lists.
+    LoadReport load(const std::vector<ListText> &lists);
+
+    // The compiled form of the loaded rules, tied to the texts they came from.
+    bool saveCache(const QString &path, QString *error = nullptr) const;
+    // Takes the rules from a cache written for exactly these texts; a missing,
+    // damaged or stale cache is refused (false, with the reason) and leaves the
+    // engine as it was.
+    bool loadCache(const QString &path, const std::vector<ListText> &lists,
+                   QString *error = nullptr);
+    // The browser's way: the cache when it fits the texts, otherwise the texts,
+    // after which the cache is written anew.
+    LoadReport loadWithCache(const std::vector<ListText> &lists, const QString &cachePath,
+                             bool *fromCache = nullptr);
+
+    Decision decide(const Request &request) const;
+
+    // The CSS to inject into a page: selector groups set to display: none.
+    std::string hidingCss(std::string_view pageUrl) const;
+
+    // The exception rule ($document, $elemhide, $generichide) that applies to a
+    // page, if any.
+    std::optional<std::string> pageException(std::string_view pageUrl, PageException kind) const;
+
+    // Rules left out, by the option or syntax that made them unsupported
+    // ("redirect", "csp", "procedural", "regex-too-large", ...).
+    const std::map<std::string, std::size_t> &skippedCounts() const;
+    std::size_t skippedTotal() const;
+
+    static std::uint64_t checksumOf(const std::vector<ListText> &lists);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// The lists the browser loads by default: EasyList and EasyPrivacy as Debian
+// ships them with uBlock Origin.
+std::vector<std::string> defaultListPaths();
+// Reads list files; a file that cannot be read is named in `errors`.
+std::vector<ListText> readListFiles(const std::vector<std::string> &paths,
+                                    std::vector<std::string> *errors);
+
+} // namespace filterlists

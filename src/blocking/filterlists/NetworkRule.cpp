@@ -1,0 +1,645 @@
+#include "blocking/filterlists/NetworkRule.h"
+
+#include "blocking/filterlists/PublicSuffix.h"
+
+#include <re2/re2.h>
+
+#include <algorithm>
+
+namespace filterlists {
+
+namespace {
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+std::string lowered(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        c = lowerAscii(c);
+    return out;
+}
+
+bool isOptionNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+        || c == '_';
+}
+
+// Where the options of a rule body start (just past the '$'), or npos. A '$'
+// belongs to the options only when a plausible option name follows it, so the
+// end anchor of a regular expression ("/ad$/") stays in the pattern.
+std::size_t optionsStart(std::string_view body)
+{
+    std::size_t dollar = body.rfind('$');
+    while (dollar != std::string_view::npos) {
+        std::size_t i = dollar + 1;
+        if (i < body.size() && body[i] == '~')
+            ++i;
+        std::size_t nameEnd = i;
+        while (nameEnd < body.size() && isOptionNameChar(body[nameEnd]))
+            ++nameEnd;
+        if (nameEnd > i
+            && (nameEnd == body.size() || body[nameEnd] == ',' || body[nameEnd] == '='))
+            return dollar + 1;
+        if (dollar == 0)
+            break;
+        dollar = body.rfind('$', dollar - 1);
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::string_view> split(std::string_view s, char sep)
+{
+    std::vector<std::string_view> parts;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t end = s.find(sep, pos);
+        parts.push_back(s.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        if (end == std::string_view::npos)
+            break;
+        pos = end + 1;
+    }
+    return parts;
+}
+
+struct TypeName
+{
+    const char *name;
+    ResourceType type;
+};
+const TypeName kTypeNames[] = {
+    {"script", ResourceType::Script},
+    {"image", ResourceType::Image},
+    {"stylesheet", ResourceType::Stylesheet},
+    {"css", ResourceType::Stylesheet},
+    {"xmlhttprequest", ResourceType::XmlHttpRequest},
+    {"xhr", ResourceType::XmlHttpRequest},
+    {"subdocument", ResourceType::Subdocument},
+    {"frame", ResourceType::Subdocument},
+    {"document", ResourceType::Document},
+    {"doc", ResourceType::Document},
+    {"media", ResourceType::Media},
+    {"font", ResourceType::Font},
+    {"object", ResourceType::Object},
+    {"object-subrequest", ResourceType::Object},
+    {"ping", ResourceType::Ping},
+    {"beacon", ResourceType::Ping},
+    {"websocket", ResourceType::WebSocket},
+    {"other", ResourceType::Other},
+};
+
+bool hasRegexSyntax(std::string_view body)
+{
+    return body.find_first_of("\\^$.|?*+()[]{}") != std::string_view::npos;
+}
+
+// One '*'-free piece of a pattern at `pos`; the end of the match, or npos.
+// '^' matches a separator or, taking nothing, the end of the address.
+std::size_t matchPieceAt(std::string_view piece, std::string_view subject, std::size_t pos)
+{
+    for (char p : piece) {
+        if (p == '^') {
+            if (pos == subject.size())
+                continue;
+            if (!isSeparator(static_cast<unsigned char>(subject[pos])))
+                return std::string_view::npos;
+            ++pos;
+        } else {
+            if (pos >= subject.size() || subject[pos] != p)
+                return std::string_view::npos;
+            ++pos;
+        }
+    }
+    return pos;
+}
+
+// The leftmost match of a piece at or after `from`: position and end. The
+// literal text before the first '^' is searched for directly.
+bool findPiece(std::string_view piece, std::string_view subject, std::size_t from,
+               std::size_t *start, std::size_t *end)
+{
+    const std::size_t caret = piece.find('^');
+    const std::string_view literal = piece.substr(0, caret);
+    std::size_t pos = from;
+    while (pos <= subject.size()) {
+        if (!literal.empty()) {
+            pos = subject.find(literal, pos);
+            if (pos == std::string_view::npos)
+                return false;
+        }
+        const std::size_t e = matchPieceAt(piece, subject, pos);
+        if (e != std::string_view::npos) {
+            *start = pos;
+            *end = e;
+            return true;
+        }
+        ++pos;
+    }
+    return false;
+}
+
+// The pieces after the first, matched greedily from `pos`: each piece taken
+// at its leftmost place leaves the most room for the next, so no backtracking
+// is needed and the time stays linear in the address per piece.
+bool matchRest(std::string_view pattern, std::size_t patternPos, std::string_view subject,
+               std::size_t pos, bool endAnchor)
+{
+    while (patternPos < pattern.size()) {
+        std::size_t star = pattern.find('*', patternPos);
+        const bool last = star == std::string_view::npos;
+        const std::string_view piece = pattern.substr(patternPos, last ? std::string_view::npos : star - patternPos);
+        patternPos = last ? pattern.size() : star + 1;
+        if (piece.empty())
+            continue;
+        if (last && endAnchor) {
+            // The last piece must end at the end: try the places where it can.
+            for (std::size_t p = subject.size() >= piece.size() ? subject.size() - piece.size() : 0;
+                 p <= subject.size(); ++p) {
+                if (p < pos)
+                    continue;
+                if (matchPieceAt(piece, subject, p) == subject.size())
+                    return true;
+            }
+            return false;
+        }
+        std::size_t start = 0, end = 0;
+        if (!findPiece(piece, subject, pos, &start, &end))
+            return false;
+        pos = end;
+    }
+    return !endAnchor || pos == subject.size() || pattern.empty() || pattern.back() == '*';
+}
+
+// The first piece anchored at `pos`, then the rest.
+bool matchAnchoredAt(std::string_view pattern, std::string_view subject, std::size_t pos, bool endAnchor)
+{
+    const std::size_t star = pattern.find('*');
+    const std::string_view first = pattern.substr(0, star);
+    if (star == std::string_view::npos && endAnchor) {
+        return matchPieceAt(first, subject, pos) == subject.size();
+    }
+    const std::size_t end = matchPieceAt(first, subject, pos);
+    if (end == std::string_view::npos)
+        return false;
+    if (star == std::string_view::npos)
+        return true;
+    return matchRest(pattern, star + 1, subject, end, endAnchor);
+}
+
+} // namespace
+
+std::optional<ResourceType> resourceTypeFromName(std::string_view name)
+{
+    for (const TypeName &t : kTypeNames) {
+        if (name == t.name)
+            return t.type;
+    }
+    return std::nullopt;
+}
+
+std::uint32_t hashToken(std::string_view token)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : token) {
+        h ^= static_cast<unsigned char>(lowerAscii(c));
+        h *= 16777619u;
+    }
+    return h ? h : 1;
+}
+
+std::uint64_t hashDomain(std::string_view domain)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : domain) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+void hostRange(std::string_view url, std::size_t *begin, std::size_t *end)
+{
+    *begin = *end = 0;
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos || scheme == 0)
+        return;
+    for (std::size_t i = 0; i < scheme; ++i) {
+        const char c = url[i];
+        if (!(isTokenChar(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
+            return;
+    }
+    std::size_t b = scheme + 3;
+    std::size_t e = url.find_first_of("/?#", b);
+    if (e == std::string_view::npos)
+        e = url.size();
+    const std::size_t at = url.substr(b, e - b).rfind('@');
+    if (at != std::string_view::npos)
+        b += at + 1;
+    std::size_t hostEnd = e;
+    if (b < e && url[b] == '[') {
+        const std::size_t close = url.substr(b, e - b).find(']');
+        hostEnd = close == std::string_view::npos ? e : b + close + 1;
+    } else {
+        const std::size_t colon = url.substr(b, e - b).find(':');
+        if (colon != std::string_view::npos)
+            hostEnd = b + colon;
+    }
+    *begin = b;
+    *end = hostEnd;
+}
+
+void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes)
+{
+    hashes->clear();
+    if (host.empty())
+        return;
+    std::string_view rest = host;
+    while (!rest.empty()) {
+        hashes->push_back(hashDomain(rest));
+        const std::size_t dot = rest.find('.');
+        if (dot == std::string_view::npos)
+            break;
+        rest.remove_prefix(dot + 1);
+    }
+    // Entity forms: "www.google.co.uk" is also "www.google.*" and "google.*".
+    if (isIpAddress(host))
+        return;
+    const std::string_view suffix = PublicSuffixList::instance().publicSuffix(host);
+    if (suffix.empty() || suffix.size() >= host.size())
+        return;
+    std::string_view name = host.substr(0, host.size() - suffix.size() - 1);
+    std::string key;
+    while (!name.empty()) {
+        key.assign(name);
+        key += ".*";
+        hashes->push_back(hashDomain(key));
+        const std::size_t dot = name.find('.');
+        if (dot == std::string_view::npos)
+            break;
+        name.remove_prefix(dot + 1);
+    }
+}
+
+void RequestContext::set(const Request &request)
+{
+    url = request.url;
+    lower.assign(request.url);
+    for (char &c : lower)
+        c = lowerAscii(c);
+    hostRange(url, &hostBegin, &hostEnd);
+    host = std::string_view(lower).substr(hostBegin, hostEnd - hostBegin);
+    // A socket's address tells its type whatever the caller says.
+    const bool socket = lower.starts_with("ws://") || lower.starts_with("wss://");
+    typeBit = filterlists::typeBit(socket ? ResourceType::WebSocket : request.type);
+    tokens.clear();
+    const std::size_t n = lower.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (!isTokenChar(static_cast<unsigned char>(lower[i]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < n && isTokenChar(static_cast<unsigned char>(lower[i])))
+            ++i;
+        if (i - start >= 2)
+            tokens.push_back(hashToken(std::string_view(lower).substr(start, i - start)));
+    }
+    thirdParty = -1;
+    // A page being opened is its own page: first party, and $domain names it.
+    const std::string_view pageUrl = request.type == ResourceType::Document ? request.url : request.pageUrl;
+    std::size_t pb = 0, pe = 0;
+    hostRange(pageUrl, &pb, &pe);
+    hasPage = !pageUrl.empty();
+    // Requests come page by page: the page's names are worked out once.
+    scratchHost.assign(pageUrl.substr(pb, pe - pb));
+    for (char &c : scratchHost)
+        c = lowerAscii(c);
+    if (scratchHost != pageHost || pageDomainHashes.empty()) {
+        pageHost = scratchHost;
+        domainKeysOf(pageHost, &pageDomainHashes);
+    }
+}
+
+bool RequestContext::isThirdParty() const
+{
+    if (thirdParty < 0) {
+        if (!hasPage || host.empty() || pageHost.empty()) {
+            thirdParty = 0;
+        } else {
+            const PublicSuffixList &psl = PublicSuffixList::instance();
+            thirdParty = psl.registrableDomain(host) != psl.registrableDomain(pageHost) ? 1 : 0;
+        }
+    }
+    return thirdParty == 1;
+}
+
+ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::string *ownPattern)
+{
+    ParseOutcome outcome;
+    if (line.empty())
+        return outcome;
+    if (line.size() > kMaxRuleLength) {
+        outcome.kind = ParseOutcome::Skipped;
+        outcome.skipReason = "too-long";
+        return outcome;
+    }
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+            outcome.kind = ParseOutcome::Skipped;
+            outcome.skipReason = "control-characters";
+            return outcome;
+        }
+    }
+    rule->text = line;
+    std::string_view body = line;
+    if (body.starts_with("@@")) {
+        rule->flags |= Exception;
+        body.remove_prefix(2);
+    }
+    const std::size_t options = optionsStart(body);
+    std::string_view pattern = options == std::string_view::npos ? body : body.substr(0, options - 1);
+
+    bool hasPositiveType = false;
+    std::uint16_t positiveTypes = 0;
+    std::uint16_t negativeTypes = 0;
+    if (options != std::string_view::npos) {
+        for (std::string_view option : split(body.substr(options), ',')) {
+            const std::size_t eq = option.find('=');
+            std::string name = lowered(option.substr(0, eq));
+            const std::string_view value = eq == std::string_view::npos ? std::string_view() : option.substr(eq + 1);
+            const bool negated = name.starts_with('~');
+            if (negated)
+                name.erase(0, 1);
+            auto unsupported = [&] {
+                outcome.kind = ParseOutcome::Skipped;
+                outcome.skipReason = name.empty() ? std::string("empty-option") : name;
+                return outcome;
+            };
+            if (name == "third-party" || name == "3p") {
+                rule->flags |= negated ? FirstPartyOnly : ThirdPartyOnly;
+            } else if (name == "first-party" || name == "1p") {
+                rule->flags |= negated ? ThirdPartyOnly : FirstPartyOnly;
+            } else if ((name == "domain" || name == "from") && !negated && !value.empty()) {
+                for (std::string_view d : split(value, '|')) {
+                    const bool exclude = d.starts_with('~');
+                    if (exclude)
+                        d.remove_prefix(1);
+                    if (d.empty())
+                        continue;
+                    std::string domain = lowered(d);
+                    if (domain.ends_with(".*"))
+                        rule->flags |= HasEntityDomain;
+                    (exclude ? rule->excludeHashes : rule->includeHashes).push_back(hashDomain(domain));
+                }
+            } else if (name == "match-case" && !negated) {
+                rule->flags |= MatchCase;
+            } else if (name == "important" && !negated) {
+                rule->flags |= Important;
+            } else if (name == "badfilter" && !negated) {
+                rule->flags |= BadFilter;
+            } else if ((name == "elemhide" || name == "ehide") && !negated) {
+                if (!(rule->flags & Exception))
+                    return unsupported();
+                rule->flags |= PageElemHide;
+            } else if ((name == "generichide" || name == "ghide") && !negated) {
+                if (!(rule->flags & Exception))
+                    return unsupported();
+                rule->flags |= PageGenericHide;
+            } else if ((name == "document" || name == "doc") && !negated && (rule->flags & Exception)) {
+                rule->flags |= PageDocument;
+            } else if (name == "all" && !negated) {
+                hasPositiveType = true;
+                positiveTypes |= kAllTypes;
+            } else if (auto type = resourceTypeFromName(name); type && eq == std::string_view::npos) {
+                if (negated) {
+                    negativeTypes |= typeBit(*type);
+                } else {
+                    hasPositiveType = true;
+                    positiveTypes |= typeBit(*type);
+                }
+            } else {
+                return unsupported();
+            }
+        }
+    }
+    if (hasPositiveType)
+        rule->types = positiveTypes & ~negativeTypes;
+    else
+        rule->types = kDefaultTypes & ~negativeTypes;
+    if (rule->types == 0 && !rule->isPageRule()) {
+        outcome.kind = ParseOutcome::Skipped;
+        outcome.skipReason = "no-resource-type";
+        return outcome;
+    }
+
+    // Regular expressions: /.../, unless the text between the slashes has no
+    // regex syntax at all, which is then a plain pattern.
+    if (pattern.size() > 2 && pattern.front() == '/' && pattern.back() == '/') {
+        const std::string_view inside = pattern.substr(1, pattern.size() - 2);
+        if (hasRegexSyntax(inside)) {
+            rule->flags |= IsRegex;
+            ownPattern->assign(inside);
+        } else {
+            pattern = inside;
+        }
+    }
+    if (!(rule->flags & IsRegex)) {
+        if (pattern.starts_with("||")) {
+            rule->flags |= HostAnchor;
+            pattern.remove_prefix(2);
+        } else if (pattern.starts_with('|')) {
+            rule->flags |= StartAnchor;
+            pattern.remove_prefix(1);
+        }
+        if (pattern.ends_with('|')) {
+            rule->flags |= EndAnchor;
+            pattern.remove_suffix(1);
+        }
+        std::string p;
+        p.reserve(pattern.size());
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const char c = pattern[i];
+            if (c == '*' && !p.empty() && p.back() == '*')
+                continue;
+            // "||host^/path" is written to mean the host, then its path: the
+            // '/' is the separator, not a second one after it.
+            if (c == '^' && i + 1 < pattern.size() && pattern[i + 1] != '^' && pattern[i + 1] != '*'
+                && isSeparator(static_cast<unsigned char>(pattern[i + 1])))
+                continue;
+            p.push_back(c);
+        }
+        // A leading or trailing '*' makes the anchor beside it meaningless.
+        if (p.starts_with('*')) {
+            p.erase(0, 1);
+            rule->flags &= ~(HostAnchor | StartAnchor);
+        }
+        if (p.ends_with('*')) {
+            p.pop_back();
+            rule->flags &= ~EndAnchor;
+        }
+        if (!(rule->flags & MatchCase))
+            p = lowered(p);
+        *ownPattern = std::move(p);
+    }
+
+    std::sort(rule->includeHashes.begin(), rule->includeHashes.end());
+    std::sort(rule->excludeHashes.begin(), rule->excludeHashes.end());
+
+    rule->pattern = *ownPattern;
+    if (rule->flags & IsRegex) {
+        std::string reason;
+        if (!compileRegex(rule, &reason)) {
+            outcome.kind = ParseOutcome::Skipped;
+            outcome.skipReason = reason;
+            return outcome;
+        }
+    }
+    outcome.kind = ParseOutcome::Rule;
+    return outcome;
+}
+
+bool compileRegex(NetworkRule *rule, std::string *skipReason)
+{
+    RE2::Options options;
+    options.set_log_errors(false);
+    options.set_max_mem(kMaxRegexMemory);
+    options.set_case_sensitive((rule->flags & MatchCase) != 0);
+    auto regex = std::make_shared<RE2>(re2::StringPiece(rule->pattern.data(), rule->pattern.size()), options);
+    if (!regex->ok()) {
+        const bool tooLarge = regex->error_code() == RE2::ErrorPatternTooLarge
+            || regex->error_code() == RE2::ErrorRepeatSize;
+        *skipReason = tooLarge ? "regex-too-large" : "regex-invalid";
+        return false;
+    }
+    if (regex->ProgramSize() > kMaxRegexProgramSize) {
+        *skipReason = "regex-too-large";
+        return false;
+    }
+    rule->regex = std::move(regex);
+    return true;
+}
+
+void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens)
+{
+    tokens->clear();
+    if (rule.flags & IsRegex)
+        return;
+    const std::string_view p = rule.pattern;
+    const bool startBounded = (rule.flags & (HostAnchor | StartAnchor)) != 0;
+    const bool endBounded = (rule.flags & EndAnchor) != 0;
+    std::size_t i = 0;
+    while (i < p.size()) {
+        if (!isTokenChar(static_cast<unsigned char>(p[i]))) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < p.size() && isTokenChar(static_cast<unsigned char>(p[i])))
+            ++i;
+        const bool before = start == 0 ? startBounded : p[start - 1] != '*';
+        const bool after = i == p.size() ? endBounded : p[i] != '*';
+        if (before && after && i - start >= 2)
+            tokens->push_back(hashToken(p.substr(start, i - start)));
+    }
+}
+
+std::string_view pureHostOf(const NetworkRule &rule)
+{
+    if ((rule.flags & (HostAnchor | StartAnchor | EndAnchor | IsRegex)) != HostAnchor)
+        return {};
+    std::string_view p = rule.pattern;
+    if (!p.ends_with('^'))
+        return {};
+    p.remove_suffix(1);
+    if (p.empty() || p.front() == '.' || p.back() == '.')
+        return {};
+    for (char c : p) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'))
+            return {};
+    }
+    return p;
+}
+
+std::string withoutBadFilter(std::string_view text)
+{
+    std::string_view body = text;
+    const bool exception = body.starts_with("@@");
+    if (exception)
+        body.remove_prefix(2);
+    const std::size_t options = optionsStart(body);
+    if (options == std::string_view::npos)
+        return std::string(text);
+    std::string out = exception ? "@@" : "";
+    out += body.substr(0, options - 1);
+    std::string rest;
+    for (std::string_view option : split(body.substr(options), ',')) {
+        if (lowered(option) == "badfilter")
+            continue;
+        if (!rest.empty())
+            rest += ',';
+        rest += option;
+    }
+    if (!rest.empty())
+        out += '$' + rest;
+    return out;
+}
+
+bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
+{
+    if (rule.flags & IsRegex)
+        return rule.regex && RE2::PartialMatch(request.url, *rule.regex);
+    const std::string_view subject = (rule.flags & MatchCase) ? request.url : std::string_view(request.lower);
+    const std::string_view pattern = rule.pattern;
+    const bool endAnchor = (rule.flags & EndAnchor) != 0;
+    if (rule.flags & HostAnchor) {
+        // At the start of the host or of one of its labels, never later.
+        if (request.hostEnd <= request.hostBegin)
+            return false;
+        for (std::size_t pos = request.hostBegin; pos < request.hostEnd; ++pos) {
+            if (pos == request.hostBegin || subject[pos - 1] == '.') {
+                if (matchAnchoredAt(pattern, subject, pos, endAnchor))
+                    return true;
+            }
+        }
+        return false;
+    }
+    if (rule.flags & StartAnchor)
+        return matchAnchoredAt(pattern, subject, 0, endAnchor);
+    return matchRest(pattern, 0, subject, 0, endAnchor);
+}
+
+bool matchesOptions(const NetworkRule &rule, const RequestContext &request)
+{
+    if (!rule.includeHashes.empty() || !rule.excludeHashes.empty()) {
+        if (!request.hasPage || request.pageHost.empty())
+            return rule.includeHashes.empty();
+        // The most specific name of the page decides: a.com|~b.a.com leaves
+        // b.a.com out and keeps c.a.com.
+        bool decided = false;
+        for (std::uint64_t h : request.pageDomainHashes) {
+            if (std::binary_search(rule.excludeHashes.begin(), rule.excludeHashes.end(), h))
+                return false;
+            if (std::binary_search(rule.includeHashes.begin(), rule.includeHashes.end(), h)) {
+                decided = true;
+                break;
+            }
+        }
+        if (!decided && !rule.includeHashes.empty())
+            return false;
+    }
+    if (rule.flags & (ThirdPartyOnly | FirstPartyOnly)) {
+        const bool third = request.isThirdParty();
+        if ((rule.flags & ThirdPartyOnly) && !third)
+            return false;
+        if ((rule.flags & FirstPartyOnly) && third)
+            return false;
+    }
+    return true;
+}
+
+} // namespace filterlists

@@ -1,0 +1,140 @@
+#pragma once
+
+// One network rule of a filter list, parsed, and the parts of a request it is
+// matched against. Internal to the engine.
+
+#include "blocking/filterlists/FilterEngine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace re2 {
+class RE2;
+}
+
+namespace filterlists {
+
+// Bounds that keep a hostile list from costing unbounded time or memory.
+constexpr std::size_t kMaxRuleLength = 32768;
+constexpr int kMaxRegexProgramSize = 4000;
+constexpr std::int64_t kMaxRegexMemory = 1 << 20;
+
+enum RuleFlag : std::uint32_t {
+    Exception = 1u << 0,
+    Important = 1u << 1,
+    MatchCase = 1u << 2,
+    ThirdPartyOnly = 1u << 3,
+    FirstPartyOnly = 1u << 4,
+    HostAnchor = 1u << 5,
+    StartAnchor = 1u << 6,
+    EndAnchor = 1u << 7,
+    IsRegex = 1u << 8,
+    PageDocument = 1u << 9,
+    PageElemHide = 1u << 10,
+    PageGenericHide = 1u << 11,
+    BadFilter = 1u << 12,
+    HasEntityDomain = 1u << 13,
+};
+
+constexpr std::uint16_t typeBit(ResourceType type)
+{
+    return std::uint16_t(1u << unsigned(type));
+}
+constexpr std::uint16_t kAllTypes = (1u << kResourceTypeCount) - 1;
+// A rule that names no type applies to pages being opened too: "||ads.net^"
+// keeps the browser from opening ads.net at all.
+constexpr std::uint16_t kDefaultTypes = kAllTypes;
+
+std::uint32_t hashToken(std::string_view token);
+std::uint64_t hashDomain(std::string_view domain);
+
+inline bool isTokenChar(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c >= 0x80;
+}
+// The rule syntax's "^": anything but a letter, a digit or one of _-.%
+inline bool isSeparator(unsigned char c)
+{
+    return !(isTokenChar(c) || c == '_' || c == '-' || c == '.' || c == '%');
+}
+
+struct NetworkRule
+{
+    // Views into the engine's arena (or, while a list is read, into its text
+    // and the parser's pattern): one block for all rules instead of two
+    // allocations each, which is most of the cost of loading the cache.
+    std::string_view text;    // as written in the list
+    std::string_view pattern; // anchors removed; lower case unless MatchCase
+    std::uint32_t flags = 0;
+    std::uint16_t types = kDefaultTypes;
+    // Hashes of the $domain names (lower case, "name.*" for an entity),
+    // sorted: only ever compared with the hashes of a page's names.
+    std::vector<std::uint64_t> includeHashes;
+    std::vector<std::uint64_t> excludeHashes;
+    std::shared_ptr<re2::RE2> regex;
+    // Where the index files the rule, worked out once from all rules' tokens
+    // and kept in the cache so that loading it needs no second count.
+    std::uint8_t bucket = 0;
+    std::uint32_t key = 0;
+
+    bool has(RuleFlag f) const { return (flags & f) != 0; }
+    bool isPageRule() const { return (flags & (PageDocument | PageElemHide | PageGenericHide)) != 0; }
+};
+
+// A request taken apart once for all rules.
+struct RequestContext
+{
+    std::string_view url;
+    std::string lower;
+    std::size_t hostBegin = 0, hostEnd = 0; // of the host in url and lower
+    std::string_view host;                  // lower case
+    std::vector<std::uint32_t> tokens;
+    std::uint16_t typeBit = 0;
+    bool hasPage = false;
+    std::string pageHost;
+    // Hashes of the page's host, its parents and their entity forms.
+    std::vector<std::uint64_t> pageDomainHashes;
+    mutable int thirdParty = -1;
+    std::string scratchHost;
+
+    void set(const Request &request);
+    bool isThirdParty() const;
+};
+
+// Splits a URL's host out ("https://user@Host:8080/x" -> Host), or an empty
+// range when the URL has none.
+void hostRange(std::string_view url, std::size_t *begin, std::size_t *end);
+// Hashes of a host, its parents, and their entity forms ("google.*").
+void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes);
+
+struct ParseOutcome
+{
+    enum Kind { Rule, Skipped, Ignored } kind = Ignored;
+    std::string skipReason; // the unsupported option, or the defect
+};
+
+// Parses a network rule (the line is neither a comment nor a hiding rule).
+// The rule's text views `line`; its pattern views `*pattern`.
+ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::string *pattern);
+// Builds the rule's regular expression, or names why it cannot be used.
+bool compileRegex(NetworkRule *rule, std::string *skipReason);
+// Where a rule's token comes from: every token of the pattern that any
+// matching URL must contain as a whole token.
+void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens);
+// For "||host^" rules: the host, else empty.
+std::string_view pureHostOf(const NetworkRule &rule);
+// The text of a $badfilter rule without that option: the rule it cancels.
+std::string withoutBadFilter(std::string_view text);
+
+bool matchesPattern(const NetworkRule &rule, const RequestContext &request);
+bool matchesOptions(const NetworkRule &rule, const RequestContext &request);
+inline bool matches(const NetworkRule &rule, const RequestContext &request)
+{
+    return (rule.types & request.typeBit) != 0 && matchesPattern(rule, request)
+        && matchesOptions(rule, request);
+}
+
+} // namespace filterlists

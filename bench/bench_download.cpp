@@ -12,7 +12,7 @@
 // SIZE_MB=1024 downloads 1 GB instead; NO_CURL=1 leaves curl out. Every run
 // also samples the browser process's resident memory every 100 ms: a download
 // goes to disk, so the memory must not grow with its size.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/EngineBootstrap.h"

@@ -3,7 +3,7 @@
 // recording every visit, and with the history closed. Blocks of loads
 // alternate the two so drift in the machine's load hits both alike. Run under Xvfb
 // (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/EngineBootstrap.h"

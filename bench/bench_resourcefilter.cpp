@@ -2,7 +2,7 @@
 // whose addresses contain an entry of the real block list, loaded in a tab
 // with the ad-blocker on and in one with it off; and the main-thread time the
 // resource filter spends per request. Run under Xvfb (scripts/bench.sh).
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "blocking/BlockListFile.h"

@@ -10,7 +10,7 @@
 // Run under Xvfb (scripts/bench.sh does). Memory is the proportional set size
 // summed over the browser and all its engine processes, so shared libraries
 // are counted once; the plain resident sum is printed beside it.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/EngineBootstrap.h"

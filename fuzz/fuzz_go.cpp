@@ -1,7 +1,7 @@
 // Enter in the address box: typed text becomes either itself (an address) or
 // the search prefix followed by the text, and nothing else.
 #include "FuzzInput.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,7 @@
 // of every tab, released when the window closes.
 #include "app/TfrmParent.h"
 
-#include "blocking/TfrmAdBlocker.h"
+#include "dialogs/TfrmAdBlocker.h"
 
 void TfrmParent::loadBlockLists()
 {

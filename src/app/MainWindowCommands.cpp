@@ -2,7 +2,7 @@
 #include "app/TfrmParent.h"
 
 #include "app/CommandLine.h"
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
@@ -10,7 +10,7 @@
 #include "dialogs/TfrmAbout.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
 #include "look/CommandPictures.h"

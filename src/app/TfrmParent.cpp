@@ -2,7 +2,7 @@
 #include "app/TfrmParent.h"
 
 #include "app/CommandLine.h"
-#include "app/HomePages.h"
+#include "pagerules/HomePages.h"
 #include "app/SessionKeeper.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TabStrip.h"
 #include "blocking/AdBlockLists.h"
 #include "blocking/ResourceFilter.h"

@@ -1,6 +1,6 @@
 #include "dialogs/SettingsDialogRules.h"
 
-#include "app/HomePages.h"
+#include "pagerules/HomePages.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

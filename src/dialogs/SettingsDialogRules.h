@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 
 #include <QString>
 #include <QStringView>

@@ -2,7 +2,7 @@
 
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "blocking/AdBlockWindowParts.h"
+#include "dialogs/AdBlockWindowParts.h"
 #include "dialogs/BrowserClearing.h"
 #include "dialogs/ClearingPlan.h"
 #include "look/GradientButton.h"

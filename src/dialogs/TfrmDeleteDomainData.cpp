@@ -1,9 +1,9 @@
 #include "dialogs/TfrmDeleteDomainData.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "blocking/AdBlockWindowParts.h"
+#include "dialogs/AdBlockWindowParts.h"
 #include "engine/BrowsingData.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"

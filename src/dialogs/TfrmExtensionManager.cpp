@@ -1,6 +1,6 @@
 #include "dialogs/TfrmExtensionManager.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"

@@ -1,6 +1,6 @@
 #include "engine/BrowserPages.h"
 
-#include "frame/TitleRules.h"
+#include "pagerules/TitleRules.h"
 
 #include <QLocale>
 

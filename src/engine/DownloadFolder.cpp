@@ -1,6 +1,6 @@
 #include "engine/DownloadFolder.h"
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "engine/TWVLoader.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineOptions.h"
+#include "settings/EngineOptions.h"
 
 #include <QStringList>
 

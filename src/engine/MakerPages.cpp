@@ -1,11 +1,11 @@
 #include "engine/MakerPages.h"
 
-#include "app/HomePages.h"
-#include "app/MakerSite.h"
-#include "app/WebApps.h"
+#include "pagerules/HomePages.h"
+#include "pagerules/MakerSite.h"
+#include "pagerules/WebApps.h"
 #include "engine/BrowserPages.h"
 #include "engine/MakerSiteRedirect.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 
 #include <QFile>
 #include <QHash>

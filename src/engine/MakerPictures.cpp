@@ -1,6 +1,6 @@
 #include "engine/MakerPictures.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "engine/MakerSiteRedirect.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 namespace MakerSiteRedirect {
 namespace {

@@ -294,6 +294,11 @@ QWebEngineView *TWVBrowser::view() const
     return m_view;
 }
 
+QWidget *TWVBrowser::viewWidget() const
+{
+    return view();
+}
+
 void TWVBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     switch (info.status()) {

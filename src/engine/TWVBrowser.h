@@ -44,6 +44,8 @@ public:
     void CreateBrowser(TWVWindowParent *host);
     bool Initialized() const;
     QWebEngineView *view() const;
+    // The same view as a plain widget, for code that only places and focuses it.
+    QWidget *viewWidget() const;
     QWebEnginePage *page() const;
     QWebEngineProfile *profile() const;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/BrowserPages.h"
-#include "engine/EngineOptions.h"
+#include "settings/EngineOptions.h"
 
 #include <QObject>
 #include <QString>

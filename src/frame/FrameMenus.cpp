@@ -3,11 +3,11 @@
 // dialogs shown over a temporary interlude tab.
 #include "frame/TFrameChild.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"
-#include "app/WebApps.h"
+#include "pagerules/WebApps.h"
 #include "engine/DevToolsWindow.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TaskManagerWindow.h"

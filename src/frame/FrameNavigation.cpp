@@ -2,14 +2,14 @@
 // its edit menu, the navigation buttons, and the view's navigation events.
 #include "frame/TFrameChild.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TfrmParent.h"
 #include "engine/HistoryStore.h"
 #include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "engine/TWVWindowParent.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 #include "look/AddressBox.h"
 #include "look/CommandPictures.h"
 #include "look/GradientButton.h"
@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QUrl>
-#include <QWebEngineView>
 
 void TFrameChild::connectNavigationEvents()
 {
@@ -132,7 +131,7 @@ void TFrameChild::focusView()
 {
     if (!WVWindowParent1->CanFocus())
         return;
-    if (QWebEngineView *view = WVBrowser1->view())
+    if (QWidget *view = WVBrowser1->viewWidget())
         view->setFocus();
 }
 

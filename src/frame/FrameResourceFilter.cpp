@@ -2,7 +2,7 @@
 // navigation check, the panel of let-through requests and the two switches.
 #include "frame/TFrameChild.h"
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "blocking/BlockListFile.h"

@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QScopeGuard>
 #include <QRegion>
-#include <QWebEngineView>
 
 void TFrameChild::connectBrowserEvents()
 {
@@ -63,7 +62,7 @@ void TFrameChild::NotifyParentWindowPositionChanged()
 {
     // The engine places its pop-ups (select lists, tool tips) from the view's
     // global position, which Qt keeps current; nudging the view refreshes it.
-    if (QWebEngineView *view = WVBrowser1->view())
+    if (QWidget *view = WVBrowser1->viewWidget())
         view->updateGeometry();
 }
 
@@ -114,7 +113,7 @@ void TFrameChild::WVBrowser1AfterCreated()
     if (!self || !frmParent)
         return;
 
-    if (QWebEngineView *view = WVBrowser1->view(); view && !view->isVisible())
+    if (QWidget *view = WVBrowser1->viewWidget(); view && !view->isVisible())
         view->show();
 
     setAddressBar();
@@ -187,7 +186,7 @@ void TFrameChild::focusBrowser()
         return;
     WVWindowParent1->update();
     WVWindowParent1->setFocus();
-    if (QWebEngineView *view = WVBrowser1->view())
+    if (QWidget *view = WVBrowser1->viewWidget())
         view->setFocus();
 }
 

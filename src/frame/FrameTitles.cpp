@@ -7,7 +7,7 @@
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
-#include "frame/TitleRules.h"
+#include "pagerules/TitleRules.h"
 #include "look/AddressBox.h"
 #include "look/PlainTextToolTip.h"
 #include "platform/EventLoop.h"

@@ -3,7 +3,7 @@
 // private mode, and the zoom of this frame's view.
 #include "frame/TFrameChild.h"
 
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"

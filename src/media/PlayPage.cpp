@@ -1,6 +1,6 @@
 #include "media/PlayPage.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 void addHeader(QString &pageHTML)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocking/TAddListEntryForm.h"
+#include "dialogs/TAddListEntryForm.h"
 
 class GradientPanel;
 

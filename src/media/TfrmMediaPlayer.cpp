@@ -3,7 +3,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"
-#include "blocking/AdBlockWindowParts.h"
+#include "dialogs/AdBlockWindowParts.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"

@@ -1,5 +1,5 @@
 // Where the browser keeps its files, and the lists a new install starts with.
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "blocking/AdBlockLists.h"
 #include "blocking/BlockListFile.h"
 #include "blocking/DefaultLists.h"

@@ -1,6 +1,6 @@
 // The main window with real tabs and engine views loading pages from the
 // local test server: first tab, placement, closing, shut-down and commands.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"

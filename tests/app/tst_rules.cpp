@@ -1,8 +1,8 @@
 // The main window's plain rules: command line, tab placement, closing order,
 // home pages and the new-window script.
 #include "app/CommandLine.h"
-#include "app/HomePages.h"
-#include "app/MakerSite.h"
+#include "pagerules/HomePages.h"
+#include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
 #include "app/TabPlacement.h"
 #include "engine/EngineBootstrap.h"

@@ -1,7 +1,7 @@
 // The about window: its update check against the local server (equal, with a
 // line end, older, missing, unreachable), the engine package check, and every
 // button closing the window.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "dialogs/TfrmAbout.h"

@@ -1,7 +1,7 @@
 // The clear-data dialog, the domain dialog, the frame's clearing commands,
 // the clearing at exit and the settings dialog's immediate effects, with a
 // real main window, tab and engine and pages from the local server.
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"

@@ -2,8 +2,8 @@
 // from the record, Save's keys and values, the zoom field's limits, the
 // home-page list both ways, the ad-block button, the folder picker, and a
 // settings file that refuses the write.
-#include "app/HomePages.h"
-#include "app/SettingsRecord.h"
+#include "pagerules/HomePages.h"
+#include "settings/SettingsRecord.h"
 #include "app/TfrmParent.h"
 #include "dialogs/SettingsDialogRules.h"
 #include "dialogs/TfrmSettings.h"

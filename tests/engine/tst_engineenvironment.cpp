@@ -1,6 +1,6 @@
 // The engine environment: where it keeps its data, how the engine-wide
 // options reach it, and that server certificates are checked.
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/EngineBootstrap.h"

@@ -3,7 +3,7 @@
 // HTML, script, SQL or command line it is put into does. One table of hostile
 // texts runs through every place where such text enters another language.
 #include "app/CommandLine.h"
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
 #include "engine/BrowserPages.h"
 #include "engine/BrowsingData.h"

@@ -1,11 +1,11 @@
 // Which requests the browser answers for the maker's site, where a search goes,
 // and the built-in pages that stand in for the site.
-#include "app/HomePages.h"
-#include "app/MakerSite.h"
+#include "pagerules/HomePages.h"
+#include "pagerules/MakerSite.h"
 #include "engine/MakerPages.h"
 #include "engine/MakerPictures.h"
 #include "engine/MakerSiteRedirect.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 
 #include <QtTest>
 

@@ -1,11 +1,11 @@
 // The frame's command menus with real tabs: their contents, where they open,
 // the Settings menu's check marks, the commands they alone reach, dialogs over
 // an interlude tab, developer tools and the task manager.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"
-#include "app/WebApps.h"
+#include "pagerules/WebApps.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TaskManagerWindow.h"
 #include "frame/TFrameChild.h"

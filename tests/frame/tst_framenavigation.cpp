@@ -1,15 +1,15 @@
 // The frame driving its view: the address box and its menu, the tool-bar
 // buttons, the navigation events, tab captions and pictures, the engine's
 // own pages with the surfing history, and web messages.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 #include "frame/TFrameChild.h"
-#include "frame/TitleRules.h"
+#include "pagerules/TitleRules.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "look/TabPictures.h"

@@ -1,6 +1,6 @@
 // Snapshots, printing and saved pages, the window's view modes, zoom, and the
 // keys the frame reacts to while the page has the focus.
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"

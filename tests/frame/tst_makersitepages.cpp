@@ -2,13 +2,13 @@
 // searches reach the web search engine, the start pages and the interlude
 // page load from the browser without any request, and the rest of the web is
 // untouched.
-#include "app/HomePages.h"
-#include "app/MakerSite.h"
+#include "pagerules/HomePages.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "app/WebApps.h"
+#include "pagerules/WebApps.h"
 #include "engine/TWVBrowser.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
 #include "support/BrowserFixture.h"

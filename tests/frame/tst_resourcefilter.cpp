@@ -2,7 +2,7 @@
 // refused, counted and listed with the ad-blocker, with image blocking, with
 // neither and with both; the navigation check; the whitelist and image-block
 // commands.
-#include "app/SettingsRecord.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "blocking/ResourceFilter.h"

@@ -1,7 +1,7 @@
 // The owner-drawn list rows: the media row's picture by extension, the
 // selection gradient and outline of each kind of list, and the path-style
 // shortening that keeps the file name.
-#include "blocking/BlockListBox.h"
+#include "dialogs/BlockListBox.h"
 #include "look/IconPainting.h"
 #include "look/ImageListIcons.h"
 #include "look/MediaRowIcon.h"

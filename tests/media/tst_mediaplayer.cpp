@@ -1,7 +1,7 @@
 // The media list window, its add-link dialog and the play page in a tab:
 // every handler, the list files, Play from the frame's command, and two
 // generated sound files playing one after the other.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"

@@ -1,6 +1,6 @@
 // The media player's plain rules: the play page's text, the play list, the
 // shuffle, the drag-and-drop reorder and the list file.
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "media/MediaListFile.h"
 #include "media/MediaPlayList.h"
 #include "media/MediaReorder.h"

@@ -1,6 +1,6 @@
 #include "support/BrowserFixture.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/MakerSiteRedirect.h"

@@ -1,6 +1,6 @@
-#include "frame/NavigationRules.h"
+#include "pagerules/NavigationRules.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 #include <QFileInfo>
 

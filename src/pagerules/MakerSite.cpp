@@ -1,6 +1,6 @@
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
-#include "app/WebApps.h"
+#include "pagerules/WebApps.h"
 
 namespace {
 QString &base()

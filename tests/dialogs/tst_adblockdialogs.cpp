@@ -3,14 +3,14 @@
 // tab): the switch with its messages and settings keys, the copy-back to the
 // main window's lists and files, find, the online update from the local
 // server, import and export, and dragging the borderless windows.
-#include "app/MakerSite.h"
-#include "app/SettingsRecord.h"
+#include "pagerules/MakerSite.h"
+#include "settings/SettingsRecord.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "blocking/BlockListBox.h"
-#include "blocking/TfrmAdBlocker.h"
-#include "blocking/TfrmAddURL.h"
-#include "blocking/TfrmAddWLURL.h"
+#include "dialogs/BlockListBox.h"
+#include "dialogs/TfrmAdBlocker.h"
+#include "dialogs/TfrmAddURL.h"
+#include "dialogs/TfrmAddWLURL.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"

@@ -1,4 +1,4 @@
-#include "blocking/AdBlockWindowParts.h"
+#include "dialogs/AdBlockWindowParts.h"
 
 #include "app/TfrmParent.h"
 #include "look/GradientButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 #include <QLatin1String>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "blocking/TfrmAddURL.h"
+#include "dialogs/TfrmAddURL.h"
 
-#include "blocking/TfrmAdBlocker.h"
+#include "dialogs/TfrmAdBlocker.h"
 
 #include <QLineEdit>
 

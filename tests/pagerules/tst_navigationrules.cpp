@@ -1,5 +1,5 @@
-#include "app/MakerSite.h"
-#include "frame/NavigationRules.h"
+#include "pagerules/MakerSite.h"
+#include "pagerules/NavigationRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>

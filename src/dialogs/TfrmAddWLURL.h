@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocking/TAddListEntryForm.h"
+#include "dialogs/TAddListEntryForm.h"
 
 // One new entry for the whitelist of the ad-block settings window.
 class TfrmAddWLURL : public TAddListEntryForm

@@ -1,6 +1,6 @@
-#include "app/HomePages.h"
+#include "pagerules/HomePages.h"
 
-#include "app/MakerSite.h"
+#include "pagerules/MakerSite.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "blocking/TfrmAddWLURL.h"
+#include "dialogs/TfrmAddWLURL.h"
 
-#include "blocking/TfrmAdBlocker.h"
+#include "dialogs/TfrmAdBlocker.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "frame/TitleRules.h"
+#include "pagerules/TitleRules.h"
 
 #include <QTest>
 

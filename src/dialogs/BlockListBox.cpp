@@ -1,4 +1,4 @@
-#include "blocking/BlockListBox.h"
+#include "dialogs/BlockListBox.h"
 
 #include "look/OwnerDrawRows.h"
 

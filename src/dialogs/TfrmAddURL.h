@@ -1,6 +1,6 @@
 #pragma once
 
-#include "blocking/TAddListEntryForm.h"
+#include "dialogs/TAddListEntryForm.h"
 
 // "Add URL To Block": one new entry for the block list of the ad-block
 // settings window.

@@ -1,7 +1,7 @@
-#include "blocking/TAddListEntryForm.h"
+#include "dialogs/TAddListEntryForm.h"
 
-#include "blocking/AdBlockWindowParts.h"
-#include "blocking/BlockListBox.h"
+#include "dialogs/AdBlockWindowParts.h"
+#include "dialogs/BlockListBox.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
 

@@ -10,14 +10,13 @@
 #include "engine/WebResourceRequest.h"
 #include "frame/CertificateQuestion.h"
 #include "frame/DownloadRules.h"
-#include "frame/DownloadTargetPrompt.h"
+#include "frame/DownloadStart.h"
+#include "frame/ResourceRequests.h"
 #include "frame/TTBasicUserAuthForm.h"
 
 #include <memory>
 
 namespace {
-
-const QString DOWNLOADS_PAGE = QStringLiteral("edge://downloads");
 
 // What the pop-up's requests are judged by: its page's address for the
 // whitelist, and whether its last context menu started the download.
@@ -42,20 +41,7 @@ bool isListed(const QString &address)
 
 void filterRequest(const PopupState &state, WebResourceRequest &request)
 {
-    if (!frmParent)
-        return;
-    switch (filterResource(frmParent->resourceFilterState(), frmParent->adBlockLists,
-                           state.pageAddress, requestUrlText(request.url))) {
-    case ResourceVerdict::RefuseImage:
-        request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);
-        break;
-    case ResourceVerdict::RefuseAd:
-        request.refuse(AD_REFUSAL_CONTENT_TYPE);
-        break;
-    case ResourceVerdict::PassListed:
-    case ResourceVerdict::Pass:
-        break;
-    }
+    applyResourceVerdict(request, state.pageAddress, requestUrlText(request.url));
 }
 
 void downloadStarting(TPopupWindow *popup, PopupState &state, TWVDownloadStarting &args)
@@ -65,23 +51,14 @@ void downloadStarting(TPopupWindow *popup, PopupState &state, TWVDownloadStartin
     TWVBrowser *browser = popup->browser();
     // A pop-up opened only for the download has shown nothing.
     const bool blank = DownloadRules::isBlankTab(QString(), browser->Source());
-    if (DownloadRules::asksForTarget(frmParent->FAskForDownloads, state.fromContextMenu)) {
-        args.Handled = false;
-        switch (askForDownloadTarget(popup, browser->DefaultDownloadFolderPath(), args)) {
-        case DownloadTargetAnswer::OwnerGone:
-            return;
-        case DownloadTargetAnswer::Cancelled:
-            state.fromContextMenu = false;
-            if (blank)
-                closeLater(popup);
-            return;
-        case DownloadTargetAnswer::Chosen:
-            break;
-        }
-    }
+    const DownloadStartOutcome outcome = startDownload(
+        popup, browser, blank, DownloadRules::asksForTarget(frmParent->FAskForDownloads, state.fromContextMenu),
+        args);
+    if (outcome == DownloadStartOutcome::OwnerGone)
+        return;
     state.fromContextMenu = false;
-    if (blank)
-        browser->Navigate(DOWNLOADS_PAGE);
+    if (outcome == DownloadStartOutcome::Cancelled && blank)
+        closeLater(popup);
 }
 
 } // namespace
@@ -95,12 +72,7 @@ void TfrmParent::adoptPopup(TPopupWindow *popup)
     browser->OnWebResourceRequested = [state](WebResourceRequest &request) {
         filterRequest(*state, request);
     };
-    if (FAdBlocker) {
-        browser->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::All);
-    } else if (FBlockImages) {
-        browser->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Image);
-        browser->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Media);
-    }
+    installResourceFilters(browser, *this);
     // A pop-up whose address is listed closes before it shows, as a tab
     // with such an address does; its request is refused meanwhile.
     if (isListed(requestUrlText(QUrl(state->pageAddress)))) {

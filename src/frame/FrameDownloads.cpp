@@ -7,13 +7,12 @@
 #include "engine/TWVDownloads.h"
 #include "engine/TWVLoader.h"
 #include "frame/DownloadRules.h"
+#include "frame/DownloadStart.h"
 #include "frame/DownloadTargetPrompt.h"
 #include "frame/DownloadTally.h"
 #include "look/AddressBox.h"
 
 namespace {
-
-const QString DOWNLOADS_PAGE = QStringLiteral("edge://downloads");
 
 // The main window's count follows every download of the run, whichever tab
 // started it and whether or not that tab is still open.
@@ -58,30 +57,17 @@ void TFrameChild::connectDownloadEvents()
 void TFrameChild::WVBrowser1DownloadStarting(TWVDownloadStarting &args)
 {
     // The count went up when the engine reported the download (keepDownloadCount).
-    QPointer<TFrameChild> self(this);
     if (!frmParent)
         return;
     const bool blankTab = DownloadRules::isBlankTab(edtAddress->text(), WVBrowser1->Source());
-    if (DownloadRules::asksForTarget(frmParent->FAskForDownloads, isContextMenuEnabled)) {
-        args.Handled = false;
-        switch (askForDownloadTarget(this, WVBrowser1->DefaultDownloadFolderPath(), args)) {
-        case DownloadTargetAnswer::OwnerGone:
-            return;
-        case DownloadTargetAnswer::Cancelled:
-            if (blankTab)
-                closeOwnTab();
-            isContextMenuEnabled = false;
-            if (frmParent)
-                frmParent->isContextMenuEnabledParent = false;
-            return;
-        case DownloadTargetAnswer::Chosen:
-            break;
-        }
-    }
-    isContextMenuEnabled = false;
-    if (!frmParent)
+    const DownloadStartOutcome outcome =
+        startDownload(this, WVBrowser1, blankTab,
+                      DownloadRules::asksForTarget(frmParent->FAskForDownloads, isContextMenuEnabled), args);
+    if (outcome == DownloadStartOutcome::OwnerGone)
         return;
-    frmParent->isContextMenuEnabledParent = false;
-    if (blankTab)
-        WVBrowser1->Navigate(DOWNLOADS_PAGE);
+    if (outcome == DownloadStartOutcome::Cancelled && blankTab)
+        closeOwnTab();
+    isContextMenuEnabled = false;
+    if (frmParent)
+        frmParent->isContextMenuEnabledParent = false;
 }

@@ -7,6 +7,7 @@
 #include "app/TfrmParent.h"
 #include "blocking/BlockListFile.h"
 #include "blocking/ResourceFilter.h"
+#include "frame/ResourceRequests.h"
 #include "blocking/WhitelistDomain.h"
 #include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
@@ -44,15 +45,8 @@ void TFrameChild::addResourceFilters()
     WVBrowser1->OnWebResourceRequested = [this](WebResourceRequest &request) {
         WVBrowser1WebResourceRequested(request);
     };
-    if (!frmParent)
-        return;
-    // Decided once: a tab keeps the filters it was created with.
-    if (frmParent->FAdBlocker) {
-        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::All);
-    } else if (frmParent->FBlockImages) {
-        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Image);
-        WVBrowser1->AddWebResourceRequestedFilter(QStringLiteral("*"), WebResourceContext::Media);
-    }
+    if (frmParent)
+        installResourceFilters(WVBrowser1, *frmParent);
 }
 
 void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
@@ -63,12 +57,10 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
     if (!frmParent)
         return;
     const QString url = requestUrlText(request.url);
-    switch (filterResource(frmParent->resourceFilterState(), frmParent->adBlockLists, m_pageAddress, url)) {
+    switch (applyResourceVerdict(request, m_pageAddress, url)) {
     case ResourceVerdict::RefuseImage:
-        request.refuse(IMAGE_REFUSAL_CONTENT_TYPE);
         break;
     case ResourceVerdict::RefuseAd:
-        request.refuse(AD_REFUSAL_CONTENT_TYPE);
         ++m_refusedNotShown;
         scheduleFilterResults();
         break;

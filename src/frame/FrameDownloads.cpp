@@ -8,41 +8,29 @@
 #include "engine/TWVLoader.h"
 #include "frame/DownloadRules.h"
 #include "frame/DownloadStart.h"
-#include "frame/DownloadTargetPrompt.h"
-#include "frame/DownloadTally.h"
 #include "look/AddressBox.h"
 
 namespace {
 
 // The main window's count follows every download of the run, whichever tab
-// started it and whether or not that tab is still open.
+// started it and whether or not that tab is still open. The downloads model
+// keeps the count, by download identity.
 void keepDownloadCount()
 {
     static QPointer<TfrmParent> keptFor;
-    static DownloadTally tally;
     if (!frmParent || !GlobalWebView2Loader || keptFor == frmParent)
         return;
     keptFor = frmParent;
-    tally = DownloadTally();
     TWVDownloads *downloads = GlobalWebView2Loader->downloads();
-    const auto show = [] {
+    const auto show = [downloads] {
         if (!frmParent)
             return;
-        frmParent->downloadCount = tally.downloadCount();
-        frmParent->isDownloading = tally.isDownloading();
+        frmParent->downloadCount = downloads->runningCount();
+        frmParent->isDownloading = frmParent->downloadCount > 0;
     };
-    QObject::connect(downloads, &TWVDownloads::downloadStarted, frmParent, [show](quint32 id) {
-        tally.started(id);
-        show();
-    });
-    QObject::connect(downloads, &TWVDownloads::downloadInProgress, frmParent, [show](quint32 id) {
-        tally.inProgress(id);
-        show();
-    });
-    QObject::connect(downloads, &TWVDownloads::downloadEnded, frmParent, [show](quint32 id) {
-        tally.ended(id);
-        show();
-    });
+    for (auto signal : {&TWVDownloads::downloadStarted, &TWVDownloads::downloadInProgress,
+                        &TWVDownloads::downloadEnded})
+        QObject::connect(downloads, signal, frmParent, show);
 }
 
 } // namespace

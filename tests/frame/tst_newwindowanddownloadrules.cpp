@@ -2,7 +2,6 @@
 // handler, and the certificate exceptions of a run.
 #include "frame/CertificateExceptions.h"
 #include "frame/DownloadRules.h"
-#include "frame/DownloadTally.h"
 #include "frame/NewWindowDecision.h"
 #include "frame/PopupExceptions.h"
 
@@ -52,37 +51,6 @@ private Q_SLOTS:
     }
 
     // Each event is "s" started, "p" in progress, "e" ended, followed by the id.
-    void downloadTally_data()
-    {
-        QTest::addColumn<QStringList>("events");
-        QTest::addColumn<int>("count");
-        QTest::newRow("none") << QStringList{} << 0;
-        QTest::newRow("one running") << QStringList{"s1", "p1"} << 1;
-        QTest::newRow("one completed") << QStringList{"s1", "p1", "e1"} << 0;
-        QTest::newRow("two, one ended") << QStringList{"s1", "s2", "p1", "p2", "e2"} << 1;
-        QTest::newRow("two, both ended") << QStringList{"s1", "s2", "e1", "e2"} << 0;
-        QTest::newRow("resumed counts once") << QStringList{"s1", "p1", "e1", "p1", "p1"} << 1;
-        QTest::newRow("resumed then completed") << QStringList{"s1", "e1", "p1", "e1"} << 0;
-        QTest::newRow("end reported twice") << QStringList{"s1", "s2", "e1", "e1"} << 1;
-        QTest::newRow("cancelled at start") << QStringList{"s1", "e1"} << 0;
-    }
-    void downloadTally()
-    {
-        QFETCH(QStringList, events);
-        QFETCH(int, count);
-        DownloadTally tally;
-        for (const QString &event : events) {
-            const quint32 id = event.mid(1).toUInt();
-            switch (event.at(0).toLatin1()) {
-            case 's': tally.started(id); break;
-            case 'p': tally.inProgress(id); break;
-            case 'e': tally.ended(id); break;
-            }
-        }
-        QCOMPARE(tally.downloadCount(), count);
-        QCOMPARE(tally.isDownloading(), count > 0);
-    }
-
     void downloadStartRules()
     {
         QVERIFY(DownloadRules::asksForTarget(true, false));

@@ -1,4 +1,4 @@
-// The rules behind new windows, the download count and the download-start
+// The rules behind new windows and the download-start
 // handler, and the certificate exceptions of a run.
 #include "frame/CertificateExceptions.h"
 #include "frame/DownloadRules.h"

@@ -65,8 +65,6 @@ void showMainMenu(TfrmParent *window, bool on)
     window->menuBar()->setVisible(on);
 }
 
-// Stores a view switch for new tabs and later starts; a settings file that
-// cannot be written is reported over `parent`. Returns whether it was stored.
 // Flips a switch of the settings file; a refused write is reported (the
 // switch has flipped in memory all the same) and gives false.
 bool flipSwitch(QWidget *parent, Switch which)
@@ -85,47 +83,34 @@ bool flipSwitch(QWidget *parent, Switch which)
 
 void TFrameChild::setFullScreenMode()
 {
-    QPointer<TFrameChild> self(this);
-    auto alive = [&self] { return self && frmParent; };
     if (!frmParent)
         return;
+    QPointer<TFrameChild> self(this);
+    const auto alive = [&self] { return self && frmParent; };
     if (!fullScreenMode) {
-        frmParent->tabStrip->hide();
-        frmParent->ShowTabCloseButtonOnHotTab();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        Panel1->hide();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        showMainMenu(frmParent, false);
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        pnlAdList->hide();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        pageFullScreenPlacement = {frmParent->windowState(), frmParent->geometry()};
-        setSizeableBorder(frmParent, false);
-        paintBlack(frmParent);
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        fillNearestMonitor(frmParent);
-        dispatchPendingMessages();
-        if (!alive())
+        const bool done = runStepsWithDispatch(
+            {[] {
+                 frmParent->tabStrip->hide();
+                 frmParent->ShowTabCloseButtonOnHotTab();
+             },
+             [this] { Panel1->hide(); },
+             [] { showMainMenu(frmParent, false); },
+             [this] { pnlAdList->hide(); },
+             [this] {
+                 pageFullScreenPlacement = {frmParent->windowState(), frmParent->geometry()};
+                 setSizeableBorder(frmParent, false);
+                 paintBlack(frmParent);
+             },
+             [] { fillNearestMonitor(frmParent); }},
+            alive);
+        if (!done)
             return;
         fullScreenMode = true;
     } else {
-        frmParent->tabStrip->show();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        Panel1->setVisible(!frmParent->FHideToolbar);
-        dispatchPendingMessages();
-        if (!alive())
+        const bool done = runStepsWithDispatch(
+            {[] { frmParent->tabStrip->show(); }, [this] { Panel1->setVisible(!frmParent->FHideToolbar); }},
+            alive);
+        if (!done)
             return;
         leaveWindowMode(false);
         if (!alive())
@@ -137,30 +122,18 @@ void TFrameChild::setFullScreenMode()
 
 void TFrameChild::setF10FullScreenMode()
 {
-    QPointer<TFrameChild> self(this);
-    auto alive = [&self] { return self && frmParent; };
     if (!frmParent)
         return;
+    QPointer<TFrameChild> self(this);
+    const auto alive = [&self] { return self && frmParent; };
     if (!f10FullScreenMode) {
-        frmParent->FHideToolbar = true;
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        frmParent->ShowTabCloseButtonOnHotTab();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        Panel1->hide();
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        showMainMenu(frmParent, false);
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        pnlAdList->hide();
-        dispatchPendingMessages();
-        if (!alive())
+        const bool done = runStepsWithDispatch({[] { frmParent->FHideToolbar = true; },
+                                                [] { frmParent->ShowTabCloseButtonOnHotTab(); },
+                                                [this] { Panel1->hide(); },
+                                                [] { showMainMenu(frmParent, false); },
+                                                [this] { pnlAdList->hide(); }},
+                                               alive);
+        if (!done)
             return;
         f10Placement = {frmParent->windowState(), frmParent->geometry()};
         setSizeableBorder(frmParent, false);
@@ -168,13 +141,9 @@ void TFrameChild::setF10FullScreenMode()
         fillNearestMonitor(frmParent);
         f10FullScreenMode = true;
     } else {
-        frmParent->FHideToolbar = false;
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-        Panel1->show();
-        dispatchPendingMessages();
-        if (!alive())
+        const bool done = runStepsWithDispatch(
+            {[] { frmParent->FHideToolbar = false; }, [this] { Panel1->show(); }}, alive);
+        if (!done)
             return;
         leaveWindowMode(true);
         if (!alive())
@@ -189,29 +158,20 @@ void TFrameChild::setF10FullScreenMode()
 void TFrameChild::leaveWindowMode(bool f10Pair)
 {
     QPointer<TFrameChild> self(this);
-    auto alive = [&self] { return self && frmParent; };
-    if (!frmParent->FGoBigScreen) {
-        showMainMenu(frmParent, true);
-        setSizeableBorder(frmParent, true);
-        dispatchPendingMessages();
-        if (!alive())
-            return;
-    }
-    showMainMenu(frmParent, frmParent->FMenuToolbar);
-    dispatchPendingMessages();
-    if (!alive())
-        return;
-    pnlAdList->setVisible(frmParent->showPanelAdUrls);
-    dispatchPendingMessages();
-    if (!alive())
-        return;
-    frmParent->setDarkMode();
-    dispatchPendingMessages();
-    if (!alive())
-        return;
-    setSizeableBorder(frmParent, true);
-    dispatchPendingMessages();
-    if (!alive())
+    const auto alive = [&self] { return self && frmParent; };
+    const bool done = runStepsWithDispatch(
+        {[] {
+             if (!frmParent->FGoBigScreen) {
+                 showMainMenu(frmParent, true);
+                 setSizeableBorder(frmParent, true);
+             }
+         },
+         [] { showMainMenu(frmParent, frmParent->FMenuToolbar); },
+         [this] { pnlAdList->setVisible(frmParent->showPanelAdUrls); },
+         [] { frmParent->setDarkMode(); },
+         [] { setSizeableBorder(frmParent, true); }},
+        alive);
+    if (!done)
         return;
     const WindowPlacement &saved = f10Pair ? f10Placement : pageFullScreenPlacement;
     if (saved.state.testFlag(Qt::WindowMaximized)) {

@@ -39,3 +39,15 @@ void setApplicationQuitHandlerForTesting(void (*handler)())
 {
     quitHandler = handler;
 }
+
+bool runStepsWithDispatch(std::initializer_list<std::function<void()>> steps,
+                          const std::function<bool()> &alive)
+{
+    for (const std::function<void()> &step : steps) {
+        step();
+        dispatchPendingMessages();
+        if (!alive())
+            return false;
+    }
+    return true;
+}

@@ -216,7 +216,12 @@ void TFrameChild::buildCommandMenus()
     // Tool windows come to the front once per load, when its document is
     // parsed; a load that fails (or whose page never says so) raises them
     // when it ends.
-    connect(WVBrowser1, &TWVBrowser::DOMContentLoaded, this, &TFrameChild::WVBrowser1DOMContentLoaded);
+    // The page's word may come late, after its load has ended and raised the
+    // windows already: only a load still running takes it.
+    connect(WVBrowser1, &TWVBrowser::DOMContentLoaded, this, [this] {
+        if (WVBrowser1->IsNavigating())
+            WVBrowser1DOMContentLoaded();
+    });
     connect(WVBrowser1, &TWVBrowser::NavigationCompleted, this, [this] {
         WVBrowser1DOMContentLoaded();
         m_toolWindowsRaised = false;

@@ -103,6 +103,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return QApplication::activeWindow() == &settings; }, 10000));
         QVERIFY(browser->IsNavigating());
         browser->Stop();
+        // The stopped load ends (and may raise the window once more) before the next one.
+        QVERIFY(waitUntil([&] { return !browser->IsNavigating(); }));
+        QTest::qWait(300);
 
         bringMainWindowForward();
         QTcpServer closed;

@@ -99,6 +99,18 @@ public:
     // Commands shared with the frames and tool windows.
     QString getHomePage() const;
     void setDarkMode();
+
+    // The window's side of the view modes, which any frame may start and end.
+    enum class FullScreenKind { Page, F10 };
+    void showMainMenu(bool on);
+    // Without a border the window is a plain rectangle the browser fills itself.
+    void setSizeableBorder(bool sizeable);
+    // Saves the placement for `kind`, drops the border and paints the window black.
+    void beginFullScreenPlacement(FullScreenKind kind);
+    // The whole of the monitor the window is on (or mostly on).
+    void fillNearestMonitor();
+    // Back to the placement saved when `kind` last began.
+    void restorePlacement(FullScreenKind kind);
     void newWindow();
     void LoadFromFileAsFileURI(const QString &fileName);
     void showAdPanel();
@@ -135,6 +147,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct WindowPlacement
+    {
+        Qt::WindowStates state = Qt::WindowNoState;
+        QRect bounds;
+    };
+    WindowPlacement m_pageFullScreenPlacement;
+    WindowPlacement m_f10Placement;
     void buildTabStrip();
     void buildFloatingButtons();
     void buildMenus();

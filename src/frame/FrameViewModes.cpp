@@ -19,51 +19,8 @@
 
 namespace {
 
-// The window's placement before a full-screen mode began. One pair per mode,
-// shared by all frames: leaving a mode restores what was saved last for it,
-// whichever frame entered it.
-struct WindowPlacement
-{
-    Qt::WindowStates state = Qt::WindowNoState;
-    QRect bounds;
-};
-WindowPlacement pageFullScreenPlacement;
-WindowPlacement f10Placement;
-
 const QString FULL_SCREEN_SCRIPT = QStringLiteral(
     "elem=document.documentElement;if(!document.fullscreenElement){if(elem.requestFullscreen){elem.requestFullscreen()}}else if(document.exitFullscreen){document.exitFullscreen()}");
-
-// Without a border the window is a plain rectangle the browser fills itself.
-void setSizeableBorder(QWidget *window, bool sizeable)
-{
-    if (window->windowFlags().testFlag(Qt::FramelessWindowHint) == !sizeable)
-        return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::FramelessWindowHint, !sizeable);
-    if (visible)
-        window->show(); // changing the flags hides a top-level window
-}
-
-void paintBlack(QWidget *window)
-{
-    window->setAutoFillBackground(true);
-    QPalette pal = window->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    window->setPalette(pal);
-}
-
-// The whole of the monitor the window is on (or mostly on).
-void fillNearestMonitor(QWidget *window)
-{
-    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
-    if (QScreen *monitor = window->screen())
-        window->setGeometry(monitor->geometry());
-}
-
-void showMainMenu(TfrmParent *window, bool on)
-{
-    window->menuBar()->setVisible(on);
-}
 
 // Flips a switch of the settings file; a refused write is reported (the
 // switch has flipped in memory all the same) and gives false.
@@ -94,14 +51,10 @@ void TFrameChild::setFullScreenMode()
                  frmParent->ShowTabCloseButtonOnHotTab();
              },
              [this] { Panel1->hide(); },
-             [] { showMainMenu(frmParent, false); },
+             [] { frmParent->showMainMenu(false); },
              [this] { pnlAdList->hide(); },
-             [this] {
-                 pageFullScreenPlacement = {frmParent->windowState(), frmParent->geometry()};
-                 setSizeableBorder(frmParent, false);
-                 paintBlack(frmParent);
-             },
-             [] { fillNearestMonitor(frmParent); }},
+             [] { frmParent->beginFullScreenPlacement(TfrmParent::FullScreenKind::Page); },
+             [] { frmParent->fillNearestMonitor(); }},
             alive);
         if (!done)
             return;
@@ -130,15 +83,13 @@ void TFrameChild::setF10FullScreenMode()
         const bool done = runStepsWithDispatch({[] { frmParent->FHideToolbar = true; },
                                                 [] { frmParent->ShowTabCloseButtonOnHotTab(); },
                                                 [this] { Panel1->hide(); },
-                                                [] { showMainMenu(frmParent, false); },
+                                                [] { frmParent->showMainMenu(false); },
                                                 [this] { pnlAdList->hide(); }},
                                                alive);
         if (!done)
             return;
-        f10Placement = {frmParent->windowState(), frmParent->geometry()};
-        setSizeableBorder(frmParent, false);
-        paintBlack(frmParent);
-        fillNearestMonitor(frmParent);
+        frmParent->beginFullScreenPlacement(TfrmParent::FullScreenKind::F10);
+        frmParent->fillNearestMonitor();
         f10FullScreenMode = true;
     } else {
         const bool done = runStepsWithDispatch(
@@ -162,24 +113,18 @@ void TFrameChild::leaveWindowMode(bool f10Pair)
     const bool done = runStepsWithDispatch(
         {[] {
              if (!frmParent->FGoBigScreen) {
-                 showMainMenu(frmParent, true);
-                 setSizeableBorder(frmParent, true);
+                 frmParent->showMainMenu(true);
+                 frmParent->setSizeableBorder(true);
              }
          },
-         [] { showMainMenu(frmParent, frmParent->FMenuToolbar); },
+         [] { frmParent->showMainMenu(frmParent->FMenuToolbar); },
          [this] { pnlAdList->setVisible(frmParent->showPanelAdUrls); },
          [] { frmParent->setDarkMode(); },
-         [] { setSizeableBorder(frmParent, true); }},
+         [] { frmParent->setSizeableBorder(true); }},
         alive);
     if (!done)
         return;
-    const WindowPlacement &saved = f10Pair ? f10Placement : pageFullScreenPlacement;
-    if (saved.state.testFlag(Qt::WindowMaximized)) {
-        frmParent->setWindowState(frmParent->windowState() | Qt::WindowMaximized);
-    } else {
-        frmParent->setWindowState(frmParent->windowState() & ~Qt::WindowMaximized);
-        frmParent->setGeometry(saved.bounds);
-    }
+    frmParent->restorePlacement(f10Pair ? TfrmParent::FullScreenKind::F10 : TfrmParent::FullScreenKind::Page);
     dispatchPendingMessages();
 }
 
@@ -213,17 +158,17 @@ void TFrameChild::BigScreen1Click()
     QPointer<TFrameChild> self(this);
     frmParent->FGoBigScreen = !frmParent->FGoBigScreen;
     if (frmParent->FGoBigScreen) {
-        showMainMenu(frmParent, false);
+        frmParent->showMainMenu(false);
         frmParent->FMenuToolbar = false;
         dispatchPendingMessages();
         if (self && frmParent)
-            setSizeableBorder(frmParent, false);
+            frmParent->setSizeableBorder(false);
     } else {
         if (frmParent->FMenuToolbar)
-            showMainMenu(frmParent, true);
+            frmParent->showMainMenu(true);
         dispatchPendingMessages();
         if (self && frmParent)
-            setSizeableBorder(frmParent, true);
+            frmParent->setSizeableBorder(true);
     }
 }
 
@@ -235,16 +180,16 @@ void TFrameChild::MenuToolbar1Click()
         return;
     if (frmParent->FGoBigScreen) {
         frmParent->FGoBigScreen = false;
-        setSizeableBorder(frmParent, true);
+        frmParent->setSizeableBorder(true);
     }
     if (frmParent->FMenuToolbar) {
-        showMainMenu(frmParent, true);
+        frmParent->showMainMenu(true);
         QPointer<TFrameChild> self(this);
         dispatchPendingMessages();
         if (self)
             WVWindowParent1->update();
     } else {
-        showMainMenu(frmParent, false);
+        frmParent->showMainMenu(false);
     }
 }
 

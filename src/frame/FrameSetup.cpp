@@ -101,54 +101,47 @@ void TFrameChild::WVBrowser1AfterCreated()
             frame->setUpdatesEnabled(true);
     });
     QPointer<TFrameChild> self(this);
+    const auto alive = [&self] { return self && frmParent; };
     dispatchPendingMessages();
-    if (!self || !frmParent)
+    if (!alive())
         return;
 
     if (FArgs && !handOverPendingNewWindow())
         return;
 
-    WVWindowParent1->UpdateSize();
-    dispatchPendingMessages();
-    if (!self || !frmParent)
-        return;
-
-    if (QWidget *view = WVBrowser1->viewWidget(); view && !view->isVisible())
-        view->show();
-
-    setAddressBar();
-    setOffline();
-    dispatchPendingMessages();
-    if (!self || !frmParent)
-        return;
-
-    // The loading pictures run from here on and stay hidden until a navigation starts.
-    fullScreenMode = false;
-    f10FullScreenMode = false;
-    isContextMenuEnabled = false;
-    frmParent->newWindowRequested = false;
-
-    pnlAdList->setVisible(frmParent->showPanelAdUrls);
-    dispatchPendingMessages();
-    if (!self || !frmParent)
-        return;
-
-    WVBrowser1->SetZoomPercent(frmParent->FZoom);
-    WVBrowser1->SetStatusBarEnabled(frmParent->FBrowserStatusBar);
-    WVBrowser1->SetPasswordAutosaveEnabled(frmParent->FAutoSavePasswords);
-    WVBrowser1->EnableScriptsAndDialogs();
-    // Certificates stay checked: a certificate error ends in the engine's own
-    // refusal instead of being accepted silently.
-    Panel1->setVisible(!frmParent->FHideToolbar);
-    setAdBlockButton();
-    applyToolbarHints(frmParent->FToolbarHints);
-    addResourceFilters();
-    WVBrowser1->PrintSettings.HeaderTitle = QStringLiteral("Tarvolo");
-    WVBrowser1->PrintSettings.ShouldPrintHeaderAndFooter = true;
-
-    edtAddress->setText(frmParent->navigateURL);
-    dispatchPendingMessages();
-    if (!self || !frmParent)
+    const bool done = runStepsWithDispatch(
+        {[this] { WVWindowParent1->UpdateSize(); },
+         [this] {
+             if (QWidget *view = WVBrowser1->viewWidget(); view && !view->isVisible())
+                 view->show();
+             setAddressBar();
+             setOffline();
+         },
+         [this] {
+             // The loading pictures run from here on and stay hidden until a navigation starts.
+             fullScreenMode = false;
+             f10FullScreenMode = false;
+             isContextMenuEnabled = false;
+             frmParent->newWindowRequested = false;
+             pnlAdList->setVisible(frmParent->showPanelAdUrls);
+         },
+         [this] {
+             WVBrowser1->SetZoomPercent(frmParent->FZoom);
+             WVBrowser1->SetStatusBarEnabled(frmParent->FBrowserStatusBar);
+             WVBrowser1->SetPasswordAutosaveEnabled(frmParent->FAutoSavePasswords);
+             WVBrowser1->EnableScriptsAndDialogs();
+             // Certificates stay checked: a certificate error ends in the engine's own
+             // refusal instead of being accepted silently.
+             Panel1->setVisible(!frmParent->FHideToolbar);
+             setAdBlockButton();
+             applyToolbarHints(frmParent->FToolbarHints);
+             addResourceFilters();
+             WVBrowser1->PrintSettings.HeaderTitle = QStringLiteral("Tarvolo");
+             WVBrowser1->PrintSettings.ShouldPrintHeaderAndFooter = true;
+             edtAddress->setText(frmParent->navigateURL);
+         }},
+        alive);
+    if (!done)
         return;
     // A page opened for a new window already loads what its opener asked for;
     // loading it again would repeat a form's post or a download.

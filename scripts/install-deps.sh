@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian bookworm packages the browser, its tests and benchmarks need,
-# and the packages named as arguments (scripts/package.sh adds its tools).
+# Installs the Debian bookworm packages the browser, its tests and benchmarks need;
+# with --packaging also the tools that check the Debian package (scripts/package.sh).
 # Only packages that are missing are installed: on a machine that has them all this
 # script asks dpkg and nothing else, so it works without any network.
 # Every name here is a real package, never a virtual one (dpkg never reports a
@@ -15,8 +15,13 @@ PACKAGES=(
   libbenchmark-dev libqpdf-dev qt6-pdf-dev libre2-dev publicsuffix
   fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
   dpkg-dev file
-  "$@"
 )
+PACKAGING_PACKAGES=(lintian appstream man-db)
+case "${1:-}" in
+  "") ;;
+  --packaging) PACKAGES+=("${PACKAGING_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--packaging]" >&2; exit 2 ;;
+esac
 # Installed without the packages they recommend: the EasyList files of this one
 # become the default block list, and it would otherwise pull in Chromium.
 PACKAGES_WITHOUT_RECOMMENDS=(

@@ -5,7 +5,7 @@
 # build-release/ with Debian's hardening flags, without the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh lintian appstream man-db
+scripts/install-deps.sh --packaging
 if [ -z "${BUILD_DIR:-}" ]; then
   BUILD_DIR=build-release
   [ -f build/build.ninja ] && BUILD_DIR=build

@@ -13,7 +13,6 @@
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
 #include "platform/EventLoop.h"
-#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 #include "platform/WaitedHttpGet.h"
 #include "platform/KeepAlive.h"

@@ -22,11 +22,6 @@
 
 void TWVBrowser::connectOutputEvents()
 {
-    connect(m_view, &QWebEngineView::printFinished, this, [this](bool success) {
-        // The printer must live until the engine is done with it.
-        std::unique_ptr<QPrinter> done = std::move(m_printer);
-        Q_EMIT PrintCompleted(success);
-    });
     // All views of a profile hear of every download; each takes only the
     // snapshot of its own page that it asked for.
     connect(m_view->page()->profile(), &QWebEngineProfile::downloadRequested, this,

@@ -14,7 +14,6 @@
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "platform/EventLoop.h"
-#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 
 #include <QListWidget>

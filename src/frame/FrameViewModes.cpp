@@ -9,11 +9,8 @@
 #include "engine/TWVWindowParent.h"
 #include "frame/ZoomSteps.h"
 #include "platform/EventLoop.h"
-#include "platform/IniFile.h"
 #include "platform/Prompt.h"
 
-#include <QMenuBar>
-#include <QScreen>
 #include <QSplitter>
 #include <QTabBar>
 

@@ -1,5 +1,6 @@
 #include "app/TBrowserTab.h"
 
+#include "frame/FilterResultsPanel.h"
 #include "frame/TFrameChild.h"
 
 #include <QVBoxLayout>
@@ -48,9 +49,9 @@ void TBrowserTab::CreateFrame(const QString &aHomepage)
         FToolbar = FBrowserFrame->Panel1;
         FAdBlockPanel = FBrowserFrame->Panel2;
         FAdListPanel = FBrowserFrame->pnlAdList;
-        FAdPanelBtns = FBrowserFrame->Panel5;
+        FAdPanelBtns = FBrowserFrame->pnlAdList->Panel5;
         FAdListSplitter = FBrowserFrame->Splitter1;
-        FAdListBox = FBrowserFrame->lstAdUrls;
+        FAdListBox = FBrowserFrame->pnlAdList->lstAdUrls;
         FNewWindowPanel = FBrowserFrame->Panel3;
         FEditAddress = FBrowserFrame->edtAddress;
         FAdBlockerBtn = FBrowserFrame->btnAdBlocker;

@@ -2,43 +2,22 @@
 // box, the engine host, and the side panel of let-through requests.
 #include "frame/TFrameChild.h"
 
+#include "frame/FilterResultsPanel.h"
+
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "look/ImageListIcons.h"
-#include "look/OwnerDrawRows.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
-
-// Calls back after every resize of the widget it watches.
-class ResizeWatcher : public QObject
-{
-public:
-    ResizeWatcher(QObject *parent, std::function<void()> onResize)
-        : QObject(parent)
-        , m_onResize(std::move(onResize))
-    {
-    }
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Resize)
-            m_onResize();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onResize;
-};
 
 struct ButtonSpec
 {
@@ -108,8 +87,7 @@ TFrameChild::TFrameChild(QWidget *owner)
     connectBrowserEvents();
     buildCommandMenus();
     connect(btnAdBlocker, &QToolButton::clicked, this, &TFrameChild::btnAdBlockerClick);
-    connect(btnHide, &QPushButton::clicked, this, &TFrameChild::btnHideClick);
-    connect(btnClearList, &QPushButton::clicked, this, &TFrameChild::btnClearListClick);
+    connect(pnlAdList->btnHide, &QPushButton::clicked, this, &TFrameChild::btnHideClick);
 }
 
 TFrameChild::~TFrameChild() = default;
@@ -191,32 +169,7 @@ void TFrameChild::buildBody()
     WVWindowParent1 = new TWVWindowParent(Splitter1);
     WVWindowParent1->setObjectName(QStringLiteral("WVWindowParent1"));
 
-    pnlAdList = new QWidget(Splitter1);
-    pnlAdList->setObjectName(QStringLiteral("pnlAdList"));
-    auto *panelLayout = new QVBoxLayout(pnlAdList);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    lstAdUrls = new QListWidget(pnlAdList);
-    lstAdUrls->setObjectName(QStringLiteral("lstAdUrls"));
-    lstAdUrls->setSortingEnabled(false);
-    QFont listFont(QStringLiteral("Calibri"));
-    listFont.setPixelSize(16);
-    lstAdUrls->setFont(listFont);
-    lstAdUrls->setContextMenuPolicy(Qt::NoContextMenu);
-    installOwnerDrawRows(lstAdUrls, TOwnerDrawRowDelegate::Kind::AdUrls, 24);
-    // The button strip along the bottom: "Clear List" left, "Hide" placed on resize.
-    Panel5 = colouredPanel("Panel5", QColor(0xEE, 0xEE, 0xEE), pnlAdList);
-    Panel5->setFixedHeight(58);
-    btnClearList = new QPushButton(QStringLiteral("Clear List"), Panel5);
-    btnClearList->setObjectName(QStringLiteral("btnClearList"));
-    btnClearList->setGeometry(8, 12, 90, 34);
-    btnHide = new QPushButton(QStringLiteral("Hide"), Panel5);
-    btnHide->setObjectName(QStringLiteral("btnHide"));
-    btnHide->setGeometry(315 - 100, 12, 90, 34);
-    panelLayout->addWidget(lstAdUrls, 1);
-    panelLayout->addWidget(Panel5);
-    pnlAdList->installEventFilter(new ResizeWatcher(pnlAdList, [this] { pnlAdListResize(); }));
-
+    pnlAdList = new FilterResultsPanel(btnAdBlocker, Splitter1);
     Splitter1->addWidget(WVWindowParent1);
     Splitter1->addWidget(pnlAdList);
     Splitter1->setStretchFactor(0, 1);

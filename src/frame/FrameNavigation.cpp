@@ -2,6 +2,8 @@
 // its edit menu, the navigation buttons, and the view's navigation events.
 #include "frame/TFrameChild.h"
 
+#include "frame/FilterResultsPanel.h"
+
 #include "pagerules/MakerSite.h"
 #include "app/TfrmParent.h"
 #include "engine/HistoryStore.h"
@@ -274,8 +276,7 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
     isContextMenuEnabled = false;
     WVBrowser1->CloseDefaultDownloadDialog();
     // The blocked-request counter starts again with every page.
-    showFilterResults();
-    btnAdBlocker->setText(frmParent->FAdBlocker ? QStringLiteral("0") : QString());
+    pnlAdList->restartCounter(frmParent->FAdBlocker);
     raiseFavicon(0);
 
     if (NavigationRules::loadingPicture(frmParent->FDarkMode) == NavigationRules::LoadingPicture::Dark) {

@@ -7,6 +7,7 @@
 #include "app/TfrmParent.h"
 #include "blocking/BlockListFile.h"
 #include "blocking/ResourceFilter.h"
+#include "frame/FilterResultsPanel.h"
 #include "frame/ResourceRequests.h"
 #include "blocking/WhitelistDomain.h"
 #include "engine/RequestUrlText.h"
@@ -17,16 +18,6 @@
 #include "platform/Prompt.h"
 
 #include <QListWidget>
-#include <QPushButton>
-#include <QTimer>
-
-namespace {
-
-// How often the counter and the panel catch up with the requests of a
-// loading page.
-constexpr int kFilterDisplayIntervalMs = 50;
-
-} // namespace
 
 void TFrameChild::setAdBlockButton()
 {
@@ -34,8 +25,7 @@ void TFrameChild::setAdBlockButton()
         Panel2->setFixedWidth(331);
         btnAdBlocker->setVisible(true);
     } else {
-        showFilterResults();
-        btnAdBlocker->setText(QString());
+        pnlAdList->restartCounter(false);
     }
 }
 
@@ -60,48 +50,14 @@ void TFrameChild::WVBrowser1WebResourceRequested(WebResourceRequest &request)
     case ResourceVerdict::RefuseImage:
         break;
     case ResourceVerdict::RefuseAd:
-        ++m_refusedNotShown;
-        scheduleFilterResults();
+        pnlAdList->countRefused();
         break;
     case ResourceVerdict::PassListed:
-        if (frmParent->showPanelAdUrls) {
-            m_passedNotShown.append(url);
-            scheduleFilterResults();
-        }
+        if (frmParent->showPanelAdUrls)
+            pnlAdList->listPassed(url);
         break;
     case ResourceVerdict::Pass:
         break;
-    }
-}
-
-// A loading page brings requests by the hundred. Relaying out the tool bar
-// and the list for each of them would cost more than judging the request, so
-// the counter and the panel catch up once per interval. Everything that
-// changes them otherwise shows the pending results first, which leaves them
-// exactly as if each request had been shown at once.
-void TFrameChild::scheduleFilterResults()
-{
-    if (!m_filterResultsTimer) {
-        m_filterResultsTimer = new QTimer(this);
-        m_filterResultsTimer->setSingleShot(true);
-        m_filterResultsTimer->setInterval(kFilterDisplayIntervalMs);
-        connect(m_filterResultsTimer, &QTimer::timeout, this, &TFrameChild::showFilterResults);
-    }
-    if (!m_filterResultsTimer->isActive())
-        m_filterResultsTimer->start();
-}
-
-void TFrameChild::showFilterResults()
-{
-    if (m_refusedNotShown > 0) {
-        const QString caption = btnAdBlocker->text();
-        if (!caption.isEmpty())
-            btnAdBlocker->setText(QString::number(caption.toLongLong() + m_refusedNotShown));
-        m_refusedNotShown = 0;
-    }
-    if (!m_passedNotShown.isEmpty()) {
-        lstAdUrls->addItems(m_passedNotShown);
-        m_passedNotShown.clear();
     }
 }
 
@@ -137,7 +93,7 @@ bool TFrameChild::navigationBlockCheck(const QString &url)
         break;
     }
     if (pnlAdList->isVisible())
-        lstAdUrls->clear();
+        pnlAdList->lstAdUrls->clear();
     return false;
 }
 
@@ -150,24 +106,9 @@ void TFrameChild::btnAdBlockerClick()
 
 void TFrameChild::btnHideClick()
 {
-    showFilterResults();
-    lstAdUrls->clear();
     if (frmParent)
         frmParent->showPanelAdUrls = false;
-    pnlAdList->hide();
-}
-
-void TFrameChild::btnClearListClick()
-{
-    showFilterResults();
-    lstAdUrls->clear();
-}
-
-void TFrameChild::pnlAdListResize()
-{
-    btnHide->move(pnlAdList->width() - 100, btnHide->y());
-    if (btnHide->isVisible() && btnHide->isEnabled())
-        btnHide->setFocus();
+    pnlAdList->hideAndClear();
 }
 
 void TFrameChild::AddtoWhitelist1Click()
@@ -195,8 +136,7 @@ void TFrameChild::BlockImages1Click()
     if (change.error)
         showMessage(change.error->message(), MessageKind::Error, this);
     if (change.otherSwitchedOff) {
-        showFilterResults();
-        btnAdBlocker->setText(QString());
+        pnlAdList->restartCounter(false);
         showMessage(QStringLiteral("Ad-Blocker will be disabled. Image Block will activate on New Tab."),
                     MessageKind::Information, this);
     }

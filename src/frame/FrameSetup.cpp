@@ -2,6 +2,8 @@
 // plus the frame's housekeeping handlers.
 #include "frame/TFrameChild.h"
 
+#include "frame/FilterResultsPanel.h"
+
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"

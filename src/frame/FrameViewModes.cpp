@@ -3,6 +3,8 @@
 // private mode, and the zoom of this frame's view.
 #include "frame/TFrameChild.h"
 
+#include "frame/FilterResultsPanel.h"
+
 #include "settings/SettingsRecord.h"
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"

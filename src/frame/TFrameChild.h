@@ -1,7 +1,5 @@
 #pragma once
 
-#include "frame/SaveDialog.h"
-
 #include <QFile>
 #include <QFrame>
 #include <QIcon>
@@ -12,15 +10,15 @@
 #include <functional>
 #include <memory>
 
+class FilterResultsPanel;
 class FindBar;
 class GradientButton;
+class PageOutput;
 class LoadingAnimation;
 class QAction;
 class QLabel;
 class QMenu;
 class QUrl;
-class QListWidget;
-class QPushButton;
 struct WebResourceRequest;
 struct TWVNewWindowRequest;
 struct TWVAuthRequest;
@@ -49,7 +47,11 @@ struct NewWindowArgs
 
 // The whole content of one tab: tool bar, address box, engine view and the
 // side panel of let-through requests. Its handlers are split by concern over
-// several source files.
+// several source files; the panel (FilterResultsPanel), page output
+// (PageOutput) and the find bar (FindBar) are parts of their own.
+//
+// The public side is what the tab sheet, the main window and the tests reach:
+// the controls and the commands by the names the menus and keys give them.
 class TFrameChild : public QFrame
 {
     Q_OBJECT
@@ -65,11 +67,7 @@ public:
     QSplitter *Splitter1 = nullptr;
     TWVWindowParent *WVWindowParent1 = nullptr;
     TWVBrowser *WVBrowser1 = nullptr;
-    QWidget *pnlAdList = nullptr;
-    QWidget *Panel5 = nullptr;
-    QListWidget *lstAdUrls = nullptr;
-    QPushButton *btnClearList = nullptr;
-    QPushButton *btnHide = nullptr;
+    FilterResultsPanel *pnlAdList = nullptr; // the let-through requests, with the counter
 
     GradientButton *btnDDWindows = nullptr;
     GradientButton *btnRequestNewWindow = nullptr;
@@ -85,11 +83,31 @@ public:
     GradientButton *btnSettings = nullptr;
     GradientButton *btnCloseAll = nullptr;
     GradientButton *btnDDClose = nullptr;
-    QList<GradientButton *> toolbarButtons() const;
 
     QLabel *imgAnimate = nullptr;
     QLabel *imgAnimateDark = nullptr;
     QLabel *imgComplete = nullptr;
+
+    // The address box's edit menu.
+    QMenu *popEdit = nullptr;
+    QAction *Cut1 = nullptr;
+    QAction *Copy1 = nullptr;
+    QAction *Paste1 = nullptr;
+    QAction *PasteGo1 = nullptr;
+    QAction *SelectAll1 = nullptr;
+    QAction *ClearAll1 = nullptr;
+    QAction *ClearSelection1 = nullptr;
+    QAction *AddtoWhitelist1 = nullptr;
+
+    // Command menus of the tool bar.
+    QMenu *popTools = nullptr;
+    QMenu *popSettings = nullptr;
+    QMenu *popClose = nullptr;
+    QMenu *popNew = nullptr;
+    QMenu *Zoom1 = nullptr;
+    QMenu *VisualSetting1 = nullptr;
+    QAction *commandAction(const QString &name) const;
+    QPoint commandMenuPoint(QMenu *menu) const;
 
     // Own state.
     QString Homepage() const { return FHomepage; }
@@ -99,165 +117,66 @@ public:
     bool fullScreenMode = false;
     bool f10FullScreenMode = false;
     bool isContextMenuEnabled = false;
+    bool openedForNewWindow() const { return m_openedForNewWindow; }
+    QPointer<TTBasicUserAuthForm> FUserAuthFrm; // the open authentication prompt
 
+    // Life of the frame and its view.
     void CreateAllHandles();
     void CreateBrowser();
     void SetArgs(std::unique_ptr<NewWindowArgs> args);
     bool GetInitialized() const;
-    bool hasPendingNewWindow() const { return FArgs != nullptr; }
     void NotifyParentWindowPositionChanged();
-
-    void setAddressBar();
-    void setOffline();
-    void applyToolbarHints(bool on);
     void focusBrowser();
+    // A bar placed between the tool bar and the page (taken over).
+    void showBarAbovePage(QWidget *bar);
 
-    // Ad-blocking (resource filter, counter, panel of let-through requests).
-    void setAdBlockButton();
-    void addResourceFilters();
+    // Ad-blocking: the resource filter and the navigation check feed the panel.
     // Runs when a navigation starts; true when the navigation-start handler ends here.
     bool navigationBlockCheck(const QString &url);
     void WVBrowser1WebResourceRequested(WebResourceRequest &request);
-    // Brings the counter and the panel up to date with the requests judged
-    // since they were last shown.
-    void showFilterResults();
     void btnAdBlockerClick();
     void btnHideClick();
-    void btnClearListClick();
-    void pnlAdListResize();
     void AddtoWhitelist1Click();
     void BlockImages1Click();
 
-    // Navigation and the address bar.
-    QMenu *popEdit = nullptr; // the address box's edit menu
-    QAction *Cut1 = nullptr;
-    QAction *Copy1 = nullptr;
-    QAction *Paste1 = nullptr;
-    QAction *PasteGo1 = nullptr;
-    QAction *SelectAll1 = nullptr;
-    QAction *ClearAll1 = nullptr;
-    QAction *ClearSelection1 = nullptr;
-    QAction *AddtoWhitelist1 = nullptr;
+    // Commands.
     void go();
-    void btnBackClick();
-    void btnForwardClick();
-    void btnRefreshClick();
-    void btnHomeClick();
-    void btnNewTabClick();
-    void Cut1Click();
-    void Copy1Click();
-    void Paste1Click();
-    void PasteGo1Click();
-    void SelectAll1Click();
-    void ClearAll1Click();
-    void ClearSelection1Click();
-    void edtAddressEnter();
-    void edtAddressExit();
     bool isLoadingPictureRunning() const;
-
-    // Tab caption and picture, and what the address box shows.
-    void changeVurdle();
-    void setFavicon();
-
-    // Command menus of the tool bar and the commands that only they reach.
-    QMenu *popTools = nullptr;
-    QMenu *popSettings = nullptr;
-    QMenu *popClose = nullptr;
-    QMenu *popNew = nullptr;
-    QMenu *Zoom1 = nullptr;
-    QMenu *VisualSetting1 = nullptr;
-    QList<QIcon> ImageList2;
-    QTimer *Timer2 = nullptr; // removes the interlude tab after a dialog
-    QAction *commandAction(const QString &name) const;
-    QPoint commandMenuPoint(QMenu *menu) const;
-    void popSettingsPopup();
     void OpenFile1Click();
-    void OmbrixWebApps1Click();
     void OmbrixMediaplayer1Click();
     void DeveloperTools1Click();
     void BrowserTaskManager1Click();
     void Settings1Click();
-    void ClearCache1Click();
-    // Clearing browsing data (FrameClearing.cpp).
     void DeleteAllCookies1Click();
-    void ClearDomainData1Click();
     void ClearBrowsingHistory1Click();
     void Extensions1Click();
-    void About1Click();
-    void InternalFlags1Click();
-    void PasswordManager1Click();
     void History1Click();
     void CloseWindow1Click();
     void CloseAllWindows1Click();
-    void AccessNASDevice1Click();
-    void InternetRouter1Click();
-    void WindowsTaskManager1Click();
-    void OpenNetworkConnections1Click();
-    void Exit1Click();
     void Parcelo1Click();
     void openWebApp(int index);
-    // Shows a modal dialog while an interlude tab stands behind it; the tab
-    // goes 50 ms after the dialog when `runDialog` returns true.
-    void showDialogOverInterlude(const std::function<bool()> &runDialog);
-    void Timer2Timer();
+    void btnRequestNewWindowClick();
+    void NewTarvolo1Click();
+    void NewWindow1Click();
 
-    // Snapshots, printing and saving pages.
-    TSaveDialog SaveDialog1;
-    QFile *snapshotFile() const { return FFileStream.get(); }
+    // Snapshots, printing and saving pages (the frame's PageOutput).
     void btnScreenshotClick();
     void Print1Click();
     void PrinttoPDF1Click();
     void SaveToFile1Click();
-    void saveFile();
-    // Writes the text line by line with CR LF ends, as UTF-8; a failed write
-    // is shown to the user.
-    void SaveAsTextFile(const QString &fileName, const QString &contents);
+    QFile *snapshotFile() const;
 
-    // View modes and zoom.
+    // View modes.
     void setFullScreenMode();
-    void F11FullScreenMode();
-    void setF10FullScreenMode();
     void BigScreen1Click();
     void MenuToolbar1Click();
-    void HideToolbar1Click();
     void ToolbarHints1Click();
-    void setToolbarHints(bool on);
-    void ViewLinkStatusbar1Click();
-    void DarkMode1Click();
-    void PrivateMode1Click();
-    void NormalZoom1Click();
-    void IncrementZoom1Click();
-    void DecrementZoom1Click();
 
     // Find in page: a bar along the bottom of the frame, made on first use;
     // it keeps its text while the tab lives.
     FindBar *findBar() const;
     void showFindBar();
-    void findAgain(bool backward); // F3 / Shift+F3
-    void closeFindBar();
     void applyFindBarLook(bool dark);
-    // A bar placed between the tool bar and the page (taken over).
-    void showBarAbovePage(QWidget *bar);
-
-    // Commands of pop-ups and downloads that the keys reach.
-    void btnRequestNewWindowClick();
-    void NewTarvolo1Click();
-    void DownloadSettings1Click();
-    // Pop-ups and new windows.
-    void NewWindow1Click();
-    bool openedForNewWindow() const { return m_openedForNewWindow; }
-    void WVBrowser1NewWindowRequested(TWVNewWindowRequest &args);
-    void WVBrowser1ExecuteScriptCompleted();
-    void WVBrowser1WindowCloseRequested();
-
-    // Downloads.
-    void WVBrowser1DownloadStarting(TWVDownloadStarting &args);
-
-    // Authentication and certificate prompts, and the context-menu note.
-    QPointer<TTBasicUserAuthForm> FUserAuthFrm;
-    void WVBrowser1BasicAuthenticationRequested(TWVAuthRequest &args);
-    void WVBrowser1ServerCertificateErrorDetected(std::shared_ptr<TWVCertificateError> error);
-    void WVBrowser1ContextMenuRequested();
 
 Q_SIGNALS:
     // After the set-up has run (used by tests and the benchmark).
@@ -273,68 +192,132 @@ protected:
     void moveEvent(QMoveEvent *event) override;
 
 private:
+    // Set-up (FrameLayout, FrameSetup).
     void buildToolbar();
-    void buildCommandMenus();
-    void popupCommandMenu(QMenu *menu);
-    void openInNewTab(const QString &address);
-    void WVBrowser1DOMContentLoaded();
-    bool m_toolWindowsRaised = false; // by the current load
     void buildBody();
+    QList<GradientButton *> toolbarButtons() const;
     void connectBrowserEvents();
-
     void WVBrowser1AfterCreated();
     void WVBrowser1InitializationError(const QString &message);
     void WVBrowser1GotFocus();
     void WVWindowParent1Resize();
+    bool hasPendingNewWindow() const { return FArgs != nullptr; }
     bool handOverPendingNewWindow();
+    void setOffline();
+    void applyToolbarHints(bool on);
 
+    // Ad-blocking (FrameResourceFilter).
+    void setAdBlockButton();
+    void addResourceFilters();
+
+    // Navigation and the address bar (FrameNavigation).
     void connectNavigationEvents();
-    void connectPopupEvents();
-    void connectDownloadEvents();
-    void connectPromptEvents();
-    // Closes this frame's tab a moment later, unless it is the last one then.
-    void closeOwnTab();
     void buildEditMenu();
     void focusView();
+    void setAddressBar();
+    void btnBackClick();
+    void btnForwardClick();
+    void btnRefreshClick();
+    void btnHomeClick();
+    void btnNewTabClick();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void PasteGo1Click();
+    void SelectAll1Click();
+    void ClearAll1Click();
+    void ClearSelection1Click();
+    void edtAddressEnter();
+    void edtAddressExit();
     void WVBrowser1NavigationStarting(const QUrl &url);
     void WVBrowser1NavigationCompleted(bool success, const QUrl &url);
     void WVBrowser1SourceChanged();
     void WVBrowser1WebMessageReceived(const QString &json);
+    void recordVisit();
+
+    // Tab caption and picture, and what the address box shows (FrameTitles).
+    void changeVurdle();
+    void setFavicon();
     void WVBrowser1DocumentTitleChanged(const QString &title);
     void WVBrowser1FaviconChanged();
     void WVBrowser1GetFaviconCompleted(bool ok, const QByteArray &png);
     void WVBrowser1StatusBarTextChanged(const QString &text);
-    void recordVisit();
-
-    void connectOutputAndKeyEvents();
-    void WVBrowser1CapturePreviewCompleted(qint64 captureId, bool success);
-    void WVBrowser1PrintToPdfCompleted(bool success);
-    void WVBrowser1RetrieveHTMLCompleted(bool success, const QString &html);
-    void WVBrowser1RetrieveTextCompleted(bool success, const QString &text);
-    void WVBrowser1RetrieveMHTMLCompleted(bool success, const QString &mhtml);
-    void WVBrowser1ContainsFullScreenElementChanged();
-    void WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
-                                         bool repeat, bool characterKey, bool f10Down,
-                                         bool f11Down);
-    void leaveWindowMode(bool f10Pair);
     void raiseTitle(const QString &caption);
     void raiseFavicon(int index);
 
+    // Command menus and the commands that only they reach (FrameMenus, FrameClearing).
+    void buildCommandMenus();
+    void popupCommandMenu(QMenu *menu);
+    void popSettingsPopup();
+    void openInNewTab(const QString &address);
+    void OmbrixWebApps1Click();
+    void ClearCache1Click();
+    void ClearDomainData1Click();
+    void About1Click();
+    void InternalFlags1Click();
+    void PasswordManager1Click();
+    void AccessNASDevice1Click();
+    void InternetRouter1Click();
+    void WindowsTaskManager1Click();
+    void OpenNetworkConnections1Click();
+    void Exit1Click();
+    void DownloadSettings1Click();
+    // Shows a modal dialog while an interlude tab stands behind it; the tab
+    // goes 50 ms after the dialog when `runDialog` returns true.
+    void showDialogOverInterlude(const std::function<bool()> &runDialog);
+    void Timer2Timer();
+    void WVBrowser1DOMContentLoaded();
+    QList<QIcon> ImageList2;
+    QTimer *Timer2 = nullptr; // removes the interlude tab after a dialog
+    bool m_toolWindowsRaised = false; // by the current load
+
+    // Page output and keys (FrameOutput, FrameKeyboard, FrameKeyCommands).
+    void connectOutputAndKeyEvents();
+    void WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers, bool released,
+                                         bool repeat, bool characterKey, bool f10Down,
+                                         bool f11Down);
+    PageOutput *m_output = nullptr;
+
+    // View modes and zoom (FrameViewModes).
+    void F11FullScreenMode();
+    void setF10FullScreenMode();
+    void HideToolbar1Click();
+    void setToolbarHints(bool on);
+    void ViewLinkStatusbar1Click();
+    void DarkMode1Click();
+    void PrivateMode1Click();
+    void NormalZoom1Click();
+    void IncrementZoom1Click();
+    void DecrementZoom1Click();
+    void WVBrowser1ContainsFullScreenElementChanged();
+    void leaveWindowMode(bool f10Pair);
+
+    // Find in page (FrameFind).
     FindBar *ensureFindBar();
     void searchPage(bool backward);
+    void findAgain(bool backward); // F3 / Shift+F3
+    void closeFindBar();
     QPointer<FindBar> m_findBar;
+
+    // Pop-ups, new windows, downloads and prompts (FramePopups, FrameDownloads, FramePrompts).
+    void connectPopupEvents();
+    void connectDownloadEvents();
+    void connectPromptEvents();
+    void WVBrowser1NewWindowRequested(TWVNewWindowRequest &args);
+    void WVBrowser1ExecuteScriptCompleted();
+    void WVBrowser1WindowCloseRequested();
+    void WVBrowser1DownloadStarting(TWVDownloadStarting &args);
+    void WVBrowser1BasicAuthenticationRequested(TWVAuthRequest &args);
+    void WVBrowser1ServerCertificateErrorDetected(std::shared_ptr<TWVCertificateError> error);
+    void WVBrowser1ContextMenuRequested();
+    // Closes this frame's tab a moment later, unless it is the last one then.
+    void closeOwnTab();
 
     LoadingAnimation *m_loadingLight = nullptr;
     LoadingAnimation *m_loadingDark = nullptr;
 
     QString FHomepage;
     QString m_pageAddress; // the address box's text
-    void scheduleFilterResults();
-    QTimer *m_filterResultsTimer = nullptr;
-    qint64 m_refusedNotShown = 0;
-    QStringList m_passedNotShown;
     std::unique_ptr<NewWindowArgs> FArgs;
-    std::unique_ptr<QFile> FFileStream;
-    qint64 m_snapshotCapture = 0; // the capture writing into FFileStream
     bool m_openedForNewWindow = false;
 };

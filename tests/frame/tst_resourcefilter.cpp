@@ -8,6 +8,7 @@
 #include "blocking/ResourceFilter.h"
 #include "engine/TWVBrowser.h"
 #include "engine/WebResourceRequest.h"
+#include "frame/FilterResultsPanel.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
@@ -146,14 +147,14 @@ private Q_SLOTS:
         frame->WVBrowser1WebResourceRequested(passed);
         QVERIFY(ad.refused);
         QVERIFY(!passed.refused);
-        frame->btnClearListClick();
+        frame->pnlAdList->clearList();
         QCOMPARE(frame->btnAdBlocker->text(), QString("1"));
-        QCOMPARE(frame->lstAdUrls->count(), 0);
+        QCOMPARE(frame->pnlAdList->lstAdUrls->count(), 0);
         frame->WVBrowser1WebResourceRequested(passed);
         frame->WVBrowser1WebResourceRequested(ad);
         // The page's own requests (its icon) may be listed as well.
         const QString passedText = passed.url.toString();
-        auto timesListed = [&] { return frame->lstAdUrls->findItems(passedText, Qt::MatchExactly).size(); };
+        auto timesListed = [&] { return frame->pnlAdList->lstAdUrls->findItems(passedText, Qt::MatchExactly).size(); };
         QTRY_COMPARE(timesListed(), 1);
         QCOMPARE(frame->btnAdBlocker->text(), QString("2"));
         QTest::qWait(150);
@@ -345,15 +346,15 @@ private Q_SLOTS:
         w->showPanelAdUrls = true;
         w->showAdPanel();
         QVERIFY(frame->pnlAdList->isVisible());
-        QVERIFY(waitUntil([&] { return frame->btnHide->x() == frame->pnlAdList->width() - 100; }));
-        frame->lstAdUrls->addItem("a");
-        frame->btnClearListClick();
-        QCOMPARE(frame->lstAdUrls->count(), 0);
-        frame->lstAdUrls->addItem("b");
+        QVERIFY(waitUntil([&] { return frame->pnlAdList->btnHide->x() == frame->pnlAdList->width() - 100; }));
+        frame->pnlAdList->lstAdUrls->addItem("a");
+        frame->pnlAdList->clearList();
+        QCOMPARE(frame->pnlAdList->lstAdUrls->count(), 0);
+        frame->pnlAdList->lstAdUrls->addItem("b");
         frame->btnHideClick();
         QVERIFY(!w->showPanelAdUrls);
         QVERIFY(!frame->pnlAdList->isVisible());
-        QCOMPARE(frame->lstAdUrls->count(), 0);
+        QCOMPARE(frame->pnlAdList->lstAdUrls->count(), 0);
     }
 };
 

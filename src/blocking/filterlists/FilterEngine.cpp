@@ -618,6 +618,11 @@ std::string FilterEngine::hidingCss(std::string_view pageUrl) const
     return d->hiding.css(host, generic);
 }
 
+const std::string &FilterEngine::genericHidingCss() const
+{
+    return d->hiding.genericCss();
+}
+
 const std::map<std::string, std::size_t> &FilterEngine::skippedCounts() const
 {
     return d->skipped;

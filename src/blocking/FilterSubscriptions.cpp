@@ -165,8 +165,18 @@ bool writeRecord(const QString &path, const SubscriptionRecord &record, QString 
 
 QString listPath(const FilterSubscription &subscription)
 {
-    if (QFileInfo(subscription.file).isAbsolute())
+    if (QFileInfo(subscription.file).isAbsolute()) {
+        // The browser's package carries copies of the system's lists, for a
+        // machine without uBlock Origin's package (which would bring Chromium).
+        if (subscription.isPackaged() && !QFileInfo::exists(subscription.file)) {
+            const QString copy = QDir(executableDir())
+                                     .absoluteFilePath(QStringLiteral("../share/tarvolo/filter-lists/")
+                                                       + QFileInfo(subscription.file).fileName());
+            if (QFileInfo::exists(copy))
+                return QDir::cleanPath(copy);
+        }
         return subscription.file;
+    }
     return QDir(folder()).filePath(subscription.file);
 }
 

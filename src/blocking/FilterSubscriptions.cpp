@@ -77,7 +77,7 @@ QByteArray encodeRecord(const SubscriptionRecord &record)
         o.insert(QStringLiteral("file"), s.file);
         o.insert(QStringLiteral("enabled"), s.enabled);
         if (s.updated.isValid())
-            o.insert(QStringLiteral("updated"), s.updated.toUTC().toString(Qt::ISODate));
+            o.insert(QStringLiteral("updated"), s.updated.toUTC().toString(Qt::ISODateWithMs));
         lists.append(o);
     }
     QJsonObject root;
@@ -116,7 +116,7 @@ bool decodeRecord(const QByteArray &bytes, SubscriptionRecord *record, QString *
         s.enabled = o.value(QStringLiteral("enabled")).toBool(true);
         const QString updated = o.value(QStringLiteral("updated")).toString();
         if (!updated.isEmpty())
-            s.updated = QDateTime::fromString(updated, Qt::ISODate);
+            s.updated = QDateTime::fromString(updated, Qt::ISODateWithMs);
         // A downloaded list lives in the folder: a name that leads out of
         // it (an edited record) is not followed.
         const bool badFile = s.file.isEmpty()
@@ -232,7 +232,7 @@ bool looksLikeFilterList(const QByteArray &bytes, QString *error)
     }
     if (text.startsWith(QLatin1String("[Adblock")) || (rules > 0 && prose * 4 <= rules))
         return true;
-    *error = rules == 0 ? QStringLiteral("The file holds no filter rules.")
+    *error = rules == 0 && prose == 0 ? QStringLiteral("The file holds no filter rules.")
                         : QStringLiteral("The file does not read as a filter list: most of its lines are not rules.");
     return false;
 }

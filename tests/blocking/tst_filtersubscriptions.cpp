@@ -189,21 +189,20 @@ void TestFilterSubscriptions::damagedCacheIsRebuilt()
         first.start();
         QVERIFY(first.waitUntilLoaded());
     }
-    QFile cache(FilterSubscriptions::cachePath());
-    QVERIFY(cache.open(QIODevice::ReadWrite));
-    const qint64 size = cache.size();
-    QVERIFY(size > 64);
-    // Flip bytes in the middle of the rules, and then cut the file short.
-    for (const qint64 cut : {size / 2, size - 20}) {
+    // Bytes flipped in the middle of the rules; the file cut short.
+    for (const bool cut : {false, true}) {
+        QFile cache(FilterSubscriptions::cachePath()); // written anew (renamed over) each time
+        QVERIFY(cache.open(QIODevice::ReadWrite));
         QByteArray bytes = cache.readAll();
-        bytes[int(cut)] = char(bytes[int(cut)] ^ 0x5a);
-        if (cut == size - 20)
-            bytes.truncate(int(cut));
-        cache.resize(0);
-        cache.seek(0);
-        cache.write(bytes);
-        cache.flush();
-        cache.seek(0);
+        QVERIFY(bytes.size() > 64);
+        if (cut)
+            bytes.truncate(bytes.size() - 20);
+        else
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5a);
+        QVERIFY(cache.resize(0));
+        QVERIFY(cache.seek(0));
+        QCOMPARE(cache.write(bytes), qint64(bytes.size()));
+        cache.close();
         FilterLists lists;
         lists.start();
         QVERIFY(lists.waitUntilLoaded());
@@ -215,7 +214,6 @@ void TestFilterSubscriptions::damagedCacheIsRebuilt()
         next.start();
         QVERIFY(next.waitUntilLoaded());
         QVERIFY(next.loadedFromCache());
-        cache.seek(0);
     }
 }
 

@@ -11,6 +11,8 @@
 #include "blocking/FilterSubscriptions.h"
 #include "blocking/FlattenedList.h"
 #include "engine/TWVBrowser.h"
+#include "look/AddressBox.h"
+#include "look/GradientButton.h"
 #include "platform/IniFile.h"
 #include "settings/SettingsRecord.h"
 #include "support/BrowserFixture.h"
@@ -36,10 +38,10 @@ const char *kPage = R"HTML(<!DOCTYPE html><html><head><title>Ads</title>
 <script>window.results = {}; function r(k, ok) { window.results[k] = ok; }</script></head><body>
 <div class="ad-box" id="box">ad</div><div id="local-ad">ad</div><div id="content">text</div>
 <script>window.hiddenEarly = getComputedStyle(document.getElementById('box')).display;</script>
-<img src="/ads/banner.png" onload="r('ad', 1)" onerror="r('ad', 0)">
-<img src="/ads/allowed-1.png" onload="r('allowed', 1)" onerror="r('allowed', 0)">
-<script src="/tracker.js" onload="r('tracker', 1)" onerror="r('tracker', 0)"></script>
-<script src="/mine-only.js" onload="r('mine', 1)" onerror="r('mine', 0)"></script>
+<img src="/ads/banner.png%1" onload="r('ad', 1)" onerror="r('ad', 0)">
+<img src="/ads/allowed-1.png%1" onload="r('allowed', 1)" onerror="r('allowed', 0)">
+<script src="/tracker.js%1" onload="r('tracker', 1)" onerror="r('tracker', 0)"></script>
+<script src="/mine-only.js%1" onload="r('mine', 1)" onerror="r('mine', 0)"></script>
 </body></html>)HTML";
 
 } // namespace
@@ -76,9 +78,11 @@ class TestFilterListsInPages : public QObject
     {
         tab->FBrowser->Navigate(fx->server.url(path).toString());
         tab->FEditAddress->setText(fx->server.url(path).toString());
-        return waitUntil([&] {
-            return evaluateScript(tab, "window.results ? Object.keys(window.results).length : 0").toInt() == 4;
-        });
+        // The page before still shows its own results until this one is in.
+        const QString done = QStringLiteral("location.pathname == '%1' && window.results"
+                                            " && Object.keys(window.results).length == 4")
+                                 .arg(path);
+        return waitUntil([&] { return evaluateScript(tab, done).toBool(); });
     }
 
     QString results(TBrowserTab *tab)
@@ -97,8 +101,10 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BrowserFixture>();
         fx->server.route("/blank.html", HttpResponse::page("Blank"));
-        for (const char *path : {"/page.html", "/white/page.html"})
-            fx->server.route(path, HttpResponse::html(kPage));
+        // The whitelisted page's resources have addresses of their own, so
+        // that nothing the engine kept from the other page answers them.
+        fx->server.route("/page.html", HttpResponse::html(QString::fromUtf8(kPage).arg(QString()).toUtf8()));
+        fx->server.route("/white/page.html", HttpResponse::html(QString::fromUtf8(kPage).arg("?white").toUtf8()));
         for (const char *path : {"/ads/banner.png", "/ads/allowed-1.png"})
             fx->server.route(path, HttpResponse{200, {}, {{"Content-Type", "image/png"}}, encodedImage(Qt::red, "PNG")});
         for (const char *path : {"/tracker.js", "/mine-only.js"})

@@ -7,8 +7,9 @@
 // the lists refuse (banners, trackers, pop-under and ad scripts). An ad
 // server is far away and busy: every ad request is answered after
 // AD_DELAY_MS, and an ad script does AD_SCRIPT_MS of work when it runs; the
-// page's own files are answered at once. Run under Xvfb (scripts/bench.sh)
-// or with QT_QPA_PLATFORM=offscreen.
+// page's own files are answered at once. With a delay of 0 (the first
+// argument) ads cost only their own work, the hardest case for the lists.
+// Run under Xvfb (scripts/bench.sh) or with QT_QPA_PLATFORM=offscreen.
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "blocking/FilterSubscriptions.h"
@@ -32,12 +33,13 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int BLOCKS = 8;
 constexpr int BLOCK_LOADS = 5;
-constexpr int AD_DELAY_MS = 60;
+int AD_DELAY_MS = 60; // bench_adpage [DELAY_MS]: 0 leaves the matching alone to compare
 constexpr int AD_SCRIPT_MS = 4;
 
 // Paths the lists refuse (checked with tools/filter_check), each used with a number.
@@ -120,7 +122,7 @@ private:
             const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: " + type
                                       + "\r\nCache-Control: no-store\r\nContent-Length: " + QByteArray::number(body.size())
                                       + "\r\n\r\n" + body;
-            if (isAd(path)) {
+            if (isAd(path) && AD_DELAY_MS > 0) {
                 ++adRequests;
                 QPointer<QTcpSocket> socket(s);
                 QTimer::singleShot(AD_DELAY_MS, this, [socket, answer] {
@@ -128,6 +130,7 @@ private:
                         socket->write(answer);
                 });
             } else {
+                adRequests += isAd(path);
                 s->write(answer);
             }
         }
@@ -139,6 +142,8 @@ private:
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1)
+        AD_DELAY_MS = std::atoi(argv[1]);
     QTemporaryDir exeDir;
     setExecutableDirOverride(exeDir.path());
     EngineOptions options;

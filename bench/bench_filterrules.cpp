@@ -158,6 +158,28 @@ void BM_DecidePublicSet(benchmark::State &state)
 }
 BENCHMARK(BM_DecidePublicSet)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The element-hiding sheet a page gets when it opens: the host's rules and
+// exceptions looked up, the generic sheet copied in front. Pages are the
+// recorded URLs' addresses.
+void BM_HidingCssPerPage(benchmark::State &state)
+{
+    if (lists().size() != 2) {
+        state.SkipWithError("EasyList and EasyPrivacy are not installed");
+        return;
+    }
+    const FilterEngine &e = engine();
+    const std::vector<OwnedRequest> &pages = recordedRequests();
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const std::string css = e.hidingCss(pages[i++ % pages.size()].url);
+        bytes += css.size();
+        benchmark::DoNotOptimize(css);
+    }
+    state.counters["generic_css_kb"] = double(e.genericHidingCss().size()) / 1024.0;
+    state.counters["mean_css_kb"] = double(bytes) / double(state.iterations()) / 1024.0;
+}
+BENCHMARK(BM_HidingCssPerPage)->Unit(benchmark::kMicrosecond);
+
 void BM_LoadFromText(benchmark::State &state)
 {
     if (lists().size() != 2) {

@@ -83,6 +83,6 @@ DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq tarvolo >/dev/null
 for f in "${files[@]}"; do
   [ ! -e "$f" ] || fail "$f is left"
 done
-[ -s "$data/AdBlockURLs.txt" ] && [ -d "$data/Tarvolo Cache" ] || fail "the user's data folder went"
+[ -f "$data/AdBlockURLs.txt" ] && [ -d "$data/Tarvolo Cache" ] || fail "the user's data folder went"
 echo "package files gone; $data stays"
 echo PASS

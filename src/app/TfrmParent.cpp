@@ -1,6 +1,8 @@
 // The main window: creation, the tab strip and the opening and closing of tabs.
 #include "app/TfrmParent.h"
 
+#include "engine/PageHidingStyles.h"
+
 #include "app/CommandLine.h"
 #include "pagerules/HomePages.h"
 #include "app/SessionKeeper.h"
@@ -86,8 +88,10 @@ TfrmParent::~TfrmParent()
     if (refreshRestart)
         relaunchExecutable();
     dispatchPendingMessages();
-    if (frmParent == this)
+    if (frmParent == this) {
         frmParent = nullptr;
+        setPageHidingSource({});
+    }
 }
 
 void TfrmParent::buildTabStrip()

@@ -3,6 +3,7 @@
 #include "settings/SettingsRecord.h"
 #include "app/TabStrip.h"
 #include "blocking/AdBlockLists.h"
+#include "blocking/FilterLists.h"
 #include "blocking/ResourceFilter.h"
 
 #include <QIcon>
@@ -55,6 +56,12 @@ public:
     bool urlInWhitelist(const QString &url) const;
     // What the resource filter of every tab and pop-up reads now.
     ResourceFilterState resourceFilterState() const;
+    // The subscribed filter lists, asked after the user's own lists.
+    FilterLists filterLists;
+    // A block list from an earlier version that holds EasyList and
+    // EasyPrivacy flattened: the user is asked, once, whether it makes way
+    // for the subscriptions. True when the move was made.
+    bool offerFilterListMove();
 
     // The process arguments the first tab's address comes from (without the program).
     QStringList commandLineArguments;

@@ -1,6 +1,7 @@
 #include "blocking/DefaultLists.h"
 
 #include "blocking/BlockListFile.h"
+#include "blocking/FilterSubscriptions.h"
 #include "platform/AtomicFile.h"
 
 #include <QDir>
@@ -41,25 +42,24 @@ QString provideDefaultListsOnFirstStart(const QString &dataFolder, const QString
 {
     if (QFileInfo::exists(userDataFolder))
         return {};
-    // The files are copied as they are: decoding a hundred thousand entries
-    // only to encode them again would hold back the first start.
-    const QByteArray blockList = builtInListFile(QStringLiteral("AdBlockURLs.txt"));
-    if (blockList.isEmpty()) // built without filter lists: nothing worth switching on
-        return {};
     if (!QDir().mkpath(dataFolder))
         return QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(dataFolder));
     const QDir folder(dataFolder);
-    const std::pair<QString, QByteArray> lists[] = {
-        {QStringLiteral("AdBlockURLs.txt"), blockList},
-        {QStringLiteral("AdBlockWhitelistURLs.txt"), builtInListFile(QStringLiteral("AdBlockWhitelistURLs.txt"))},
-    };
-    for (const auto &[name, bytes] : lists) {
+    // The user's own lists start empty, which switches the ad-blocker on;
+    // EasyList and EasyPrivacy come as subscriptions, read with their meaning.
+    for (const QString &name : {QStringLiteral("AdBlockURLs.txt"), QStringLiteral("AdBlockWhitelistURLs.txt")}) {
         const QString path = folder.filePath(name);
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
             continue;
         QString error;
-        if (!writeFileAtomically(path, bytes, &error))
+        if (!writeFileAtomically(path, QByteArray(), &error))
             return error;
     }
+    const QString record = QDir(folder.filePath(QStringLiteral("Filter Lists"))).filePath(QStringLiteral("Subscriptions.json"));
+    if (QFileInfo::exists(record) || QFileInfo(record).isSymLink())
+        return {};
+    QString error;
+    if (!FilterSubscriptions::writeRecord(record, FilterSubscriptions::firstStartRecord(), &error))
+        return error;
     return {};
 }

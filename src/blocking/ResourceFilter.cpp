@@ -5,6 +5,18 @@
 ResourceVerdict filterResource(const ResourceFilterState &state, const AdBlockLists &lists,
                                const QString &pageAddress, const QString &requestUrl)
 {
+    ResourceRequest request;
+    request.pageAddress = pageAddress;
+    request.url = requestUrl;
+    return filterResource(state, lists, nullptr, request);
+}
+
+ResourceVerdict filterResource(const ResourceFilterState &state, const AdBlockLists &lists,
+                               const filterlists::FilterEngine *engine, const ResourceRequest &request,
+                               std::string *rule)
+{
+    const QString &pageAddress = request.pageAddress;
+    const QString &requestUrl = request.url;
     if (state.blockImages)
         return ResourceVerdict::RefuseImage;
     if (!state.adBlocker || state.appExit || state.tabExit)
@@ -14,6 +26,31 @@ ResourceVerdict filterResource(const ResourceFilterState &state, const AdBlockLi
         return ResourceVerdict::Pass;
     if (lists.shouldBlockUrl(requestUrl, gate))
         return ResourceVerdict::RefuseAd;
+    if (engine) {
+        const QByteArray url = requestUrl.toUtf8();
+        // A page being opened is its own context: "$third-party" and
+        // "$domain" are about the site it belongs to.
+        const QByteArray page = request.type == filterlists::ResourceType::Document ? url
+                                : request.sourcePage.isEmpty()                     ? pageAddress.toUtf8()
+                                                                                   : request.sourcePage.toUtf8();
+        filterlists::Request asked;
+        asked.url = std::string_view(url.constData(), std::size_t(url.size()));
+        asked.pageUrl = std::string_view(page.constData(), std::size_t(page.size()));
+        asked.type = request.type;
+        filterlists::Decision decision = engine->decide(asked);
+        if (decision.blocked && !pageAddress.isEmpty() && request.sourcePage != pageAddress) {
+            // A frame's request on a page whose own $document exception
+            // exempts everything on it.
+            const QByteArray top = pageAddress.toUtf8();
+            if (auto exception = engine->pageException(std::string_view(top.constData(), std::size_t(top.size())),
+                                                       filterlists::PageException::Document))
+                decision = {false, *exception};
+        }
+        if (rule)
+            *rule = std::move(decision.rule);
+        if (decision.blocked)
+            return ResourceVerdict::RefuseAd;
+    }
     return ResourceVerdict::PassListed;
 }
 

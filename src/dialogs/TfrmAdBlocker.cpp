@@ -9,6 +9,7 @@
 #include "blocking/BlockListFile.h"
 #include "dialogs/TfrmAddURL.h"
 #include "dialogs/TfrmAddWLURL.h"
+#include "dialogs/TfrmFilterLists.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
@@ -147,6 +148,7 @@ void TfrmAdBlocker::buildControls()
     btnRemoveWL =
         button(CyPanel1, "btnRemoveWL", QStringLiteral("Remove"), QRect(118, 499, 107, 34));
     btnClose = button(CyPanel1, "btnClose", QStringLiteral("Close"), QRect(486, 554, 75, 34));
+    btnFilterLists = button(CyPanel1, "btnFilterLists", QStringLiteral("Filter Lists..."), QRect(16, 554, 137, 34));
 
     // clicked, not toggled: ticking the box from FormShow must not switch anything.
     connect(chkEnableAdBlocker, &QCheckBox::clicked, this, &TfrmAdBlocker::chkEnableAdBlockerClick);
@@ -160,6 +162,7 @@ void TfrmAdBlocker::buildControls()
     connect(btnAddWL, &QToolButton::clicked, this, &TfrmAdBlocker::btnAddWLClick);
     connect(btnRemoveWL, &QToolButton::clicked, this, &TfrmAdBlocker::btnRemoveWLClick);
     connect(btnClose, &QToolButton::clicked, this, &TfrmAdBlocker::btnCloseClick);
+    connect(btnFilterLists, &QToolButton::clicked, this, &TfrmAdBlocker::btnFilterListsClick);
 }
 
 QList<QWidget *> TfrmAdBlocker::adBlockControls() const
@@ -434,6 +437,21 @@ void TfrmAdBlocker::btnCloseClick()
     }
     reject();
     edtFind->clear();
+}
+
+void TfrmAdBlocker::btnFilterListsClick()
+{
+    if (!frmParent)
+        return;
+    if (m_filterLists && m_filterLists->lists() != &frmParent->filterLists) {
+        delete m_filterLists; // made for a main window that has gone
+        m_filterLists = nullptr;
+    }
+    if (!m_filterLists)
+        m_filterLists = new TfrmFilterLists(&frmParent->filterLists, this);
+    m_filterLists->show();
+    m_filterLists->raise();
+    m_filterLists->activateWindow();
 }
 
 void createAdBlockWindows()

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QNetworkAccessManager;
 class TBlockListBox;
+class TfrmFilterLists;
 
 // "AdBlocker Settings": switches the ad-blocker on and off and edits copies
 // of the main window's block list and whitelist. The copies go back into the
@@ -41,6 +42,8 @@ public:
     GradientButton *btnAddWL = nullptr;
     GradientButton *btnRemoveWL = nullptr;
     GradientButton *btnClose = nullptr;
+    // Opens the window of the subscribed filter lists.
+    GradientButton *btnFilterLists = nullptr;
 
     // The controls that follow the ad-blocker switch.
     QList<QWidget *> adBlockControls() const;
@@ -64,6 +67,8 @@ public:
     void btnSaveClick();
     void btnShowAdListClick();
     void btnCloseClick();
+    void btnFilterListsClick();
+    TfrmFilterLists *filterListsWindow() const { return m_filterLists; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -80,6 +85,7 @@ private:
     QString downloadFolder() const;
 
     QNetworkAccessManager *m_http = nullptr;
+    TfrmFilterLists *m_filterLists = nullptr;
 };
 
 extern TfrmAdBlocker *frmAdBlocker;

@@ -60,6 +60,9 @@ public:
         WebResourceRequest request;
         request.url = info.requestUrl();
         request.context = context;
+        request.type = typeOf(info.resourceType());
+        request.firstPartyUrl = info.firstPartyUrl();
+        request.initiator = info.initiator();
         m_browser->OnWebResourceRequested(request);
         if (request.refused)
             info.block(true);
@@ -87,6 +90,30 @@ private:
             return WebResourceContext::Media;
         default:
             return WebResourceContext::All;
+        }
+    }
+    static WebResourceType typeOf(QWebEngineUrlRequestInfo::ResourceType type)
+    {
+        using Info = QWebEngineUrlRequestInfo;
+        switch (type) {
+        case Info::ResourceTypeMainFrame: return WebResourceType::Document;
+        case Info::ResourceTypeSubFrame: return WebResourceType::Subdocument;
+        case Info::ResourceTypeStylesheet: return WebResourceType::Stylesheet;
+        case Info::ResourceTypeScript:
+        case Info::ResourceTypeWorker:
+        case Info::ResourceTypeSharedWorker:
+        case Info::ResourceTypeServiceWorker: return WebResourceType::Script;
+        case Info::ResourceTypeImage:
+        case Info::ResourceTypeFavicon: return WebResourceType::Image;
+        case Info::ResourceTypeFontResource: return WebResourceType::Font;
+        case Info::ResourceTypeMedia: return WebResourceType::Media;
+        case Info::ResourceTypeObject:
+        case Info::ResourceTypePluginResource: return WebResourceType::Object;
+        case Info::ResourceTypeXhr: return WebResourceType::XmlHttpRequest;
+        case Info::ResourceTypePing:
+        case Info::ResourceTypeCspReport: return WebResourceType::Ping;
+        case Info::ResourceTypeWebSocket: return WebResourceType::WebSocket;
+        default: return WebResourceType::Other;
         }
     }
     bool selected(WebResourceContext context) const

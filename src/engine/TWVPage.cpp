@@ -1,5 +1,7 @@
 #include "engine/TWVPage.h"
 
+#include "engine/PageHidingStyles.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QList>
@@ -62,6 +64,14 @@ TWVPage *TWVPage::forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRe
 // first paint of what was written then reads them through a null pointer in
 // the browser process. Printing to PDF is the one public call that makes
 // them; the PDF of the still empty page is dropped.
+bool TWVPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The documents this navigation creates take the hiding rules of its address.
+    if (isMainFrame)
+        preparePageHiding(this, url);
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
 void TWVPage::makeWebPreferences()
 {
     m_preparing = true;

@@ -3,6 +3,7 @@
 #include "blocking/AdBlockLists.h"
 #include "blocking/BlockListFile.h"
 #include "blocking/DefaultLists.h"
+#include "blocking/FilterSubscriptions.h"
 #include "platform/ExecutableDir.h"
 #include "support/TempExecutableDir.h"
 
@@ -70,12 +71,6 @@ class TestDataFolder : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        if (defaultBlockList().isEmpty())
-            qWarning("built without filter lists: the first-start cases are skipped");
-    }
-
     void choosesExecutableFolderOrXdgFolder_data()
     {
         QTest::addColumn<QString>("exeDir");
@@ -109,33 +104,33 @@ private slots:
 
     void firstStartSwitchesTheAdBlockerOnAndLaterStartsWriteNothing()
     {
-        if (defaultBlockList().isEmpty())
-            QSKIP("no default block list in this build");
         TempExecutableDir exe;
         QCOMPARE(dataDir(), exe.path());
         AdBlockLists lists;
         QVERIFY(startAndLoadLists(lists));
-        QCOMPARE(lists.blockList()->size(), defaultBlockList().size());
-        // The files are the built-in ones as they are, which are in the lists' format.
-        QCOMPARE(exe.readFile("AdBlockURLs.txt"), encodeListText(defaultBlockList()));
-        QCOMPARE(exe.readFile("AdBlockWhitelistURLs.txt"), encodeListText(defaultWhitelist()));
-        QVERIFY(lists.shouldBlockUrl(u"https://ib.adnxs.com/ut/v3", {}));
+        // The user's lists start empty: EasyList and EasyPrivacy come as
+        // subscriptions, switched on, not as entries of the block list.
+        QCOMPARE(exe.readFile("AdBlockURLs.txt"), QByteArray());
+        QCOMPARE(exe.readFile("AdBlockWhitelistURLs.txt"), QByteArray());
+        QCOMPARE(lists.blockList()->size(), 0);
         QCOMPARE(lists.whitelist()->size(), 0);
-        QVERIFY(exe.exists("AdBlockWhitelistURLs.txt"));
+        const SubscriptionRecord record = FilterSubscriptions::readRecord(FilterSubscriptions::recordPath());
+        QCOMPARE(record.subscriptions.size(), std::size_t(2));
+        QVERIFY(record.subscriptions[0].enabled && record.subscriptions[1].enabled);
 
         // The engine has made its folder; the user deletes the block list.
         QVERIFY(QDir().mkpath(cacheFolder()));
         QVERIFY(QFile::remove(exe.filePath("AdBlockURLs.txt")));
+        QVERIFY(QFile::remove(FilterSubscriptions::recordPath()));
         AdBlockLists second;
         QVERIFY(!startAndLoadLists(second));
         QVERIFY(!exe.exists("AdBlockURLs.txt"));
+        QVERIFY(!QFile::exists(FilterSubscriptions::recordPath()));
         QCOMPARE(second.blockList(), nullptr);
     }
 
     void firstStartKeepsListsThatExist()
     {
-        if (defaultBlockList().isEmpty())
-            QSKIP("no default block list in this build");
         TempExecutableDir exe;
         QVERIFY(exe.writeFile("AdBlockURLs.txt", "mine.example\r\n"));
         AdBlockLists lists;
@@ -159,11 +154,12 @@ private slots:
             QCOMPARE(AdBlockLists::blockListPath(), kept + "/AdBlockURLs.txt");
             QCOMPARE(AdBlockLists::whitelistPath(), kept + "/AdBlockWhitelistURLs.txt");
             QCOMPARE(cacheFolder(), kept + "/Tarvolo Cache");
-            if (!defaultBlockList().isEmpty()) {
+            {
                 AdBlockLists lists;
                 QVERIFY(startAndLoadLists(lists));
                 QVERIFY(QFile::exists(kept + "/AdBlockURLs.txt"));
                 QVERIFY(QFile::exists(kept + "/AdBlockWhitelistURLs.txt"));
+                QVERIFY(QFile::exists(kept + "/Filter Lists/Subscriptions.json"));
             }
             QCOMPARE(QDir(exe.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 

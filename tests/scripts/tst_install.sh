@@ -22,6 +22,6 @@ done
 [ -f "$prefix/share/metainfo/net.tarvolo.Tarvolo.metainfo.xml" ] || fail "no AppStream metadata"
 grep -q '<launchable type="desktop-id">tarvolo.desktop</launchable>' \
   "$prefix/share/metainfo/net.tarvolo.Tarvolo.metainfo.xml" || fail "metadata names another desktop entry"
-[ -f "$prefix/share/tarvolo/AdBlockURLs.txt" ] || fail "no default block list"
-[ -f "$prefix/share/tarvolo/AdBlockWhitelistURLs.txt" ] || fail "no default whitelist"
+[ -f "$prefix/share/tarvolo/filter-lists/easylist.txt" ] || fail "no copy of EasyList"
+[ -f "$prefix/share/tarvolo/filter-lists/easyprivacy.txt" ] || fail "no copy of EasyPrivacy"
 echo PASS

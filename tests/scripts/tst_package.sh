@@ -48,8 +48,8 @@ files=$(awk '{print $6}' "$out/list")
 for path in ./usr/bin/tarvolo ./usr/share/applications/tarvolo.desktop \
     ./usr/share/icons/hicolor/scalable/apps/tarvolo.svg ./usr/share/man/man1/tarvolo.1.gz \
     ./usr/share/metainfo/net.tarvolo.Tarvolo.metainfo.xml ./usr/share/doc/tarvolo/copyright \
-    ./usr/share/doc/tarvolo/changelog.gz ./usr/share/tarvolo/AdBlockURLs.txt \
-    ./usr/share/tarvolo/AdBlockWhitelistURLs.txt; do
+    ./usr/share/doc/tarvolo/changelog.gz ./usr/share/tarvolo/filter-lists/easylist.txt \
+    ./usr/share/tarvolo/filter-lists/easyprivacy.txt; do
   grep -qx "$path" <<<"$files" || fail "no $path in the package"
 done
 outside=$(grep -Ev '^\./(usr/?)?$|^\./usr/(bin|share)/' <<<"$files" || true)

@@ -29,6 +29,9 @@ public:
     // The CSS for a page host; `withGeneric` false under $generichide.
     std::string css(std::string_view host, bool withGeneric) const;
 
+    // The generic sheet that css() begins with unless a page's exceptions touch it.
+    const std::string &genericCss() const { return genericCss_; }
+
     std::size_t ruleCount() const;
 
     void write(ByteWriter &out) const;

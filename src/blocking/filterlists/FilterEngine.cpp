@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -178,6 +179,15 @@ struct FilterEngine::Impl
     ElementHiding hiding;
     std::map<std::string, std::size_t> skipped;
     std::uint64_t sourceChecksum = 0;
+    // Tells apart the rule sets a thread's memo of page exceptions may
+    // have seen (an address can be reused, a number is not).
+    const std::uint64_t generation = nextGeneration();
+
+    static std::uint64_t nextGeneration()
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        return ++counter;
+    }
 
     void skip(const std::string &reason) { ++skipped[reason]; }
     void buildIndexes();
@@ -531,6 +541,7 @@ LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const
 
 Decision FilterEngine::decide(const Request &request) const
 {
+
     thread_local RequestContext context;
     thread_local std::vector<std::uint32_t> hostKeys;
     context.set(request);
@@ -593,14 +604,33 @@ std::optional<std::string> FilterEngine::pageException(std::string_view pageUrl,
     }
     if (!any)
         return std::nullopt;
-    RequestContext context;
-    context.set(Request{pageUrl, pageUrl, ResourceType::Document});
-    for (std::uint32_t id : d->pageRules) {
-        const NetworkRule &rule = d->rules[id];
-        if ((rule.flags & flag) && matchesPattern(rule, context) && matchesOptions(rule, context))
-            return std::string(rule.text);
+    // Every blocked request of a page asks about the same page: the last
+    // answer per kind is kept.
+    struct Memo
+    {
+        std::uint64_t generation = 0;
+        std::string pageUrl;
+        const NetworkRule *rule = nullptr;
+    };
+    thread_local Memo memos[3];
+    Memo &memo = memos[int(kind)];
+    if (memo.generation != d->generation || memo.pageUrl != pageUrl) {
+        thread_local RequestContext context;
+        context.set(Request{pageUrl, pageUrl, ResourceType::Document});
+        memo.rule = nullptr;
+        for (std::uint32_t id : d->pageRules) {
+            const NetworkRule &rule = d->rules[id];
+            if ((rule.flags & flag) && matchesPattern(rule, context) && matchesOptions(rule, context)) {
+                memo.rule = &rule;
+                break;
+            }
+        }
+        memo.generation = d->generation;
+        memo.pageUrl.assign(pageUrl);
     }
-    return std::nullopt;
+    if (!memo.rule)
+        return std::nullopt;
+    return std::string(memo.rule->text);
 }
 
 std::string FilterEngine::hidingCss(std::string_view pageUrl) const
@@ -616,6 +646,11 @@ std::string FilterEngine::hidingCss(std::string_view pageUrl) const
             c = char(c - 'A' + 'a');
     }
     return d->hiding.css(host, generic);
+}
+
+const std::string &FilterEngine::genericHidingCss() const
+{
+    return d->hiding.genericCss();
 }
 
 const std::map<std::string, std::size_t> &FilterEngine::skippedCounts() const

@@ -96,6 +96,10 @@ public:
     // The CSS to inject into a page: selector groups set to display: none.
     std::string hidingCss(std::string_view pageUrl) const;
 
+    // The style sheet of the generic rules alone, which hidingCss() begins
+    // with for every page whose exceptions leave it whole.
+    const std::string &genericHidingCss() const;
+
     // The exception rule ($document, $elemhide, $generichide) that applies to a
     // page, if any.
     std::optional<std::string> pageException(std::string_view pageUrl, PageException kind) const;

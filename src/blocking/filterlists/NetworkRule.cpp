@@ -322,6 +322,7 @@ void RequestContext::set(const Request &request)
     if (scratchHost != pageHost || pageDomainHashes.empty()) {
         pageHost = scratchHost;
         domainKeysOf(pageHost, &pageDomainHashes);
+        pageSite = pageHost.empty() ? std::string_view() : PublicSuffixList::instance().registrableDomain(pageHost);
     }
 }
 
@@ -330,9 +331,15 @@ bool RequestContext::isThirdParty() const
     if (thirdParty < 0) {
         if (!hasPage || host.empty() || pageHost.empty()) {
             thirdParty = 0;
+        } else if (host == pageHost) {
+            thirdParty = 0;
         } else {
-            const PublicSuffixList &psl = PublicSuffixList::instance();
-            thirdParty = psl.registrableDomain(host) != psl.registrableDomain(pageHost) ? 1 : 0;
+            // The host's registrable domain is a suffix of it at a label
+            // boundary: a host that does not end in the page's can only be
+            // of another site, which spares most look-ups in the suffix list.
+            const bool endsInPageSite = host.size() >= pageSite.size() && host.ends_with(pageSite)
+                && (host.size() == pageSite.size() || host[host.size() - pageSite.size() - 1] == '.');
+            thirdParty = !endsInPageSite || PublicSuffixList::instance().registrableDomain(host) != pageSite ? 1 : 0;
         }
     }
     return thirdParty == 1;

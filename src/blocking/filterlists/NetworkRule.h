@@ -95,6 +95,8 @@ struct RequestContext
     std::uint16_t typeBit = 0;
     bool hasPage = false;
     std::string pageHost;
+    // The page's registrable domain (within pageHost), worked out with it.
+    std::string_view pageSite;
     // Hashes of the page's host, its parents and their entity forms.
     std::vector<std::uint64_t> pageDomainHashes;
     mutable int thirdParty = -1;
@@ -133,8 +135,12 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request);
 bool matchesOptions(const NetworkRule &rule, const RequestContext &request);
 inline bool matches(const NetworkRule &rule, const RequestContext &request)
 {
-    return (rule.types & request.typeBit) != 0 && matchesPattern(rule, request)
-        && matchesOptions(rule, request);
+    if ((rule.types & request.typeBit) == 0)
+        return false;
+    // A regular expression costs more than the options: they go first.
+    if (rule.flags & IsRegex)
+        return matchesOptions(rule, request) && matchesPattern(rule, request);
+    return matchesPattern(rule, request) && matchesOptions(rule, request);
 }
 
 } // namespace filterlists

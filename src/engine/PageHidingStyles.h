@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QWebEnginePage;
+
+// The element-hiding style sheet of a page, put into each of its documents
+// as they are created, so that hidden ads never leave holes to be closed
+// later. Which rules apply is decided outside the engine; the engine only
+// asks for them when a page is about to open an address.
+struct PageHidingStyles
+{
+    QString generic;              // for every document of the page, frames included
+    QString page;                 // for the page's own document, after `generic`
+    bool pageTakesGeneric = true; // false: the page's document takes `page` alone
+
+    bool isEmpty() const { return generic.isEmpty() && page.isEmpty(); }
+};
+
+using PageHidingSource = std::function<PageHidingStyles(const QUrl &pageUrl)>;
+
+// Set once by the main window; without a source no page is styled.
+void setPageHidingSource(PageHidingSource source);
+
+// For a page about to open `url` in its main frame: replaces its hiding
+// script by the one for that address (or removes it).
+void preparePageHiding(QWebEnginePage *page, const QUrl &url);
+
+// The script that installs the styles into a document (exposed for tests).
+QString pageHidingScript(const PageHidingStyles &styles);

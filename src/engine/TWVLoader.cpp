@@ -96,7 +96,7 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.downloads = [this] { return Downloads; };
     pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
     installBrowserPagesScheme(profile, pages);
-    SpellCheck::apply(profile, SpellCheck::languageFor(QString()));
+    SpellCheck::apply(profile, SpellCheck::languageFor(Options.spellCheckLanguage));
     m_downloads->watch(profile);
     applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;

@@ -15,6 +15,7 @@ PACKAGES=(
   libbenchmark-dev libqpdf-dev qt6-pdf-dev libre2-dev publicsuffix
   fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
   dpkg-dev file
+  hunspell-en-us
 )
 PACKAGING_PACKAGES=(lintian appstream man-db)
 case "${1:-}" in

@@ -4,7 +4,8 @@
 //
 // Each trial starts a child (this program again) that keeps replacing keys of
 // a Settings.ini full of foreign lines, rewriting a block list and recording
-// history visits, and reports each finished write on its standard output. The
+// history visits, adding bookmarks (and moving every fifth one to the front),
+// and reports each finished write on its standard output. The
 // parent sends SIGKILL after a random delay and then checks the data folder:
 //   - Settings.ini is byte for byte the file after some whole number of key
 //     writes (never torn, never empty), no fewer than the child reported, and
@@ -12,11 +13,14 @@
 //   - AdBlockURLs.txt is exactly one of the lists written, again no older
 //     than reported;
 //   - the history database opens and holds every reported visit, plus at
-//     most the one in flight.
+//     most the one in flight;
+//   - the bookmarks open and hold every reported bookmark once, plus at most
+//     the one in flight, at distinct places 0, 1, ... of their folder.
 // The folder carries over from trial to trial, so every start continues
 // after a kill. Exits non-zero when any check failed.
 
 #include "blocking/BlockListFile.h"
+#include "engine/BookmarkStore.h"
 #include "engine/HistoryStore.h"
 #include "platform/IniFile.h"
 
@@ -26,6 +30,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -79,6 +84,7 @@ QStringList listVersion(qint64 n)
 }
 
 QString visitUrl(qint64 n) { return QStringLiteral("https://site%1.example/page?n=%1").arg(n); }
+QString bookmarkUrl(qint64 n) { return QStringLiteral("https://bookmark%1.example/?n=%1").arg(n); }
 QDateTime visitTime(qint64 n)
 {
     return QDateTime::fromMSecsSinceEpoch(1'700'000'000'000 + n * 1000, Qt::UTC);
@@ -92,11 +98,16 @@ void report(char kind, qint64 n)
         std::_Exit(3);
 }
 
-int runChild(const QString &dir, qint64 settingsDone, qint64 listsDone, qint64 visitsDone)
+int runChild(const QString &dir, qint64 settingsDone, qint64 listsDone, qint64 visitsDone, qint64 bookmarksDone)
 {
     HistoryStore history(historyDir(dir));
     if (!history.isOpen()) {
         std::fprintf(stderr, "history: %s\n", qPrintable(history.errorString()));
+        return 2;
+    }
+    BookmarkStore bookmarks(historyDir(dir));
+    if (!bookmarks.isOpen()) {
+        std::fprintf(stderr, "bookmarks: %s\n", qPrintable(bookmarks.errorString()));
         return 2;
     }
     IniFile settings(settingsPath(dir));
@@ -125,6 +136,15 @@ int runChild(const QString &dir, qint64 settingsDone, qint64 listsDone, qint64 v
             return 2;
         }
         report('h', visitsDone);
+        ++bookmarksDone;
+        const qint64 id = bookmarks.addLink(BookmarkStore::TOP_LEVEL, QStringLiteral("Bookmark %1").arg(bookmarksDone),
+                                            bookmarkUrl(bookmarksDone));
+        // A move rewrites the places of the whole folder in one transaction.
+        if (!id || (bookmarksDone % 5 == 0 && !bookmarks.move(id, BookmarkStore::TOP_LEVEL, 0))) {
+            std::fprintf(stderr, "bookmarks: %s\n", qPrintable(bookmarks.errorString()));
+            return 2;
+        }
+        report('b', bookmarksDone);
     }
     return 0;
 }
@@ -158,7 +178,7 @@ QByteArray readAll(const QString &path)
 struct Reported
 {
     bool ready = false;
-    qint64 settings = 0, lists = 0, visits = 0;
+    qint64 settings = 0, lists = 0, visits = 0, bookmarks = 0;
 };
 
 Reported parseReports(const QByteArray &output, Reported done)
@@ -172,6 +192,7 @@ Reported parseReports(const QByteArray &output, Reported done)
         case 's': done.settings = n; break;
         case 'l': done.lists = n; break;
         case 'h': done.visits = n; break;
+        case 'b': done.bookmarks = n; break;
         }
     }
     return done;
@@ -180,13 +201,13 @@ Reported parseReports(const QByteArray &output, Reported done)
 struct Totals
 {
     int trials = 0, crashes = 0, tornSettings = 0, lostForeignLines = 0, tornLists = 0;
-    int historyFailures = 0, leftTemporaries = 0;
-    qint64 settingsWrites = 0, listWrites = 0, visits = 0;
+    int historyFailures = 0, bookmarkFailures = 0, leftTemporaries = 0;
+    qint64 settingsWrites = 0, listWrites = 0, visits = 0, bookmarks = 0;
 };
 
 struct Found
 {
-    qint64 settings = -1, lists = -1, visits = -1;
+    qint64 settings = -1, lists = -1, visits = -1, bookmarks = -1;
 };
 
 // Which write the file on disk is, or -1 when it is none of those allowed.
@@ -246,6 +267,36 @@ qint64 visitsOnDisk(const QString &dir, const Reported &done, QString &why)
     return count;
 }
 
+qint64 bookmarksOnDisk(const QString &dir, const Reported &done, QString &why)
+{
+    BookmarkStore bookmarks(historyDir(dir));
+    if (!bookmarks.isOpen()) {
+        why = QStringLiteral("the bookmarks do not open: %1").arg(bookmarks.errorString());
+        return -1;
+    }
+    const QList<Bookmark> entries = bookmarks.children(BookmarkStore::TOP_LEVEL);
+    const qint64 count = entries.size();
+    if (count < done.bookmarks || count > done.bookmarks + 1) {
+        why = QStringLiteral("the bookmarks hold %1 entries, %2 were reported").arg(count).arg(done.bookmarks);
+        return -1;
+    }
+    QSet<QString> urls;
+    for (qint64 i = 0; i < count; ++i) {
+        urls.insert(entries[int(i)].url);
+        if (entries[int(i)].position != i) {
+            why = QStringLiteral("bookmark %1 sits at place %2").arg(i).arg(entries[int(i)].position);
+            return -1;
+        }
+    }
+    for (qint64 n = 1; n <= count; ++n) {
+        if (!urls.contains(bookmarkUrl(n))) {
+            why = QStringLiteral("bookmark %1 is missing").arg(n);
+            return -1;
+        }
+    }
+    return count;
+}
+
 int leftTemporaries(const QString &dir)
 {
     const QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden);
@@ -276,7 +327,7 @@ int runTrials(int trials, quint32 randomStart, int maxDelayMs, bool keep)
         child.setReadChannel(QProcess::StandardOutput);
         child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("--child"), dir, QString::number(done.settings),
-                     QString::number(done.lists), QString::number(done.visits)});
+                     QString::number(done.lists), QString::number(done.visits), QString::number(done.bookmarks)});
         if (!child.waitForStarted(10'000))
             qFatal("cannot start the child: %s", qPrintable(child.errorString()));
         QByteArray output;
@@ -287,7 +338,7 @@ int runTrials(int trials, quint32 randomStart, int maxDelayMs, bool keep)
         child.waitForFinished(10'000);
         output += child.readAllStandardOutput();
         const Reported before = done;
-        done = parseReports(output, Reported{false, done.settings, done.lists, done.visits});
+        done = parseReports(output, Reported{false, done.settings, done.lists, done.visits, done.bookmarks});
         ++totals.trials;
         const bool killed = child.exitStatus() == QProcess::CrashExit;
         if (!done.ready || !killed) {
@@ -318,29 +369,36 @@ int runTrials(int trials, quint32 randomStart, int maxDelayMs, bool keep)
             ++totals.historyFailures;
             problems << why;
         }
+        found.bookmarks = bookmarksOnDisk(dir, done, why);
+        if (found.bookmarks < 0) {
+            ++totals.bookmarkFailures;
+            problems << why;
+        }
         totals.leftTemporaries = leftTemporaries(dir);
         if (!problems.isEmpty()) {
             ++failures;
             std::fprintf(stderr, "trial %d: %s\n", trial, qPrintable(problems.join(QStringLiteral("; "))));
-            if (found.settings < 0 || found.lists < 0 || found.visits < 0)
+            if (found.settings < 0 || found.lists < 0 || found.visits < 0 || found.bookmarks < 0)
                 break; // the next trial would start from an unknown state
         }
         // The next child continues from what is on disk.
-        done = Reported{false, found.settings, found.lists, found.visits};
+        done = Reported{false, found.settings, found.lists, found.visits, found.bookmarks};
         totals.settingsWrites += done.settings - before.settings;
         totals.listWrites += done.lists - before.lists;
         totals.visits += done.visits - before.visits;
+        totals.bookmarks += done.bookmarks - before.bookmarks;
     }
 
     std::printf("trials %d (random start %u, kill within %d ms of the child's start)\n", totals.trials, randomStart,
                 maxDelayMs);
-    std::printf("writes survived: %lld settings, %lld block lists, %lld visits\n",
-                totals.settingsWrites, totals.listWrites, totals.visits);
+    std::printf("writes survived: %lld settings, %lld block lists, %lld visits, %lld bookmarks\n",
+                totals.settingsWrites, totals.listWrites, totals.visits, totals.bookmarks);
     std::printf("children that ended by themselves: %d\n", totals.crashes);
     std::printf("torn or wrong Settings.ini: %d, foreign lines lost: %d\n", totals.tornSettings,
                 totals.lostForeignLines);
     std::printf("torn or wrong AdBlockURLs.txt: %d\n", totals.tornLists);
     std::printf("history that failed to open or lost a reported visit: %d\n", totals.historyFailures);
+    std::printf("bookmarks that failed to open, lost a reported bookmark or a place: %d\n", totals.bookmarkFailures);
     std::printf("temporary files left beside the data files: %d\n", totals.leftTemporaries);
     if (keep)
         std::printf("folder kept: %s\n", qPrintable(dir));
@@ -353,8 +411,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 6 && args[1] == QLatin1String("--child"))
-        return runChild(args[2], args[3].toLongLong(), args[4].toLongLong(), args[5].toLongLong());
+    if (args.size() == 7 && args[1] == QLatin1String("--child"))
+        return runChild(args[2], args[3].toLongLong(), args[4].toLongLong(), args[5].toLongLong(),
+                        args[6].toLongLong());
 
     int trials = 1000;
     quint32 randomStart = QRandomGenerator::global()->generate();

@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "pagerules/HomePages.h"
 #include "app/SessionKeeper.h"
+#include "app/MainWindowClosedTabs.h"
 #include "app/TBrowserTab.h"
 #include "app/TabPlacement.h"
 #include "engine/TPopupWindow.h"
@@ -332,6 +333,7 @@ void TfrmParent::closeTab(qint32 tabCloseIndex)
         } else {
             const int a = activeIndex();
             if (QPointer<TBrowserTab> doomed = tabAt(tabCloseIndex)) {
+                MainWindowClosedTabs::remember(this, doomed, tabCloseIndex);
                 if (doomed->FBrowser)
                     doomed->FBrowser->Stop();
                 dispatchPendingMessages();

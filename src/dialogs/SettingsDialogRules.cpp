@@ -44,6 +44,7 @@ SettingsDialogValues settingsDialogValuesOf(const TSettingsRecord &rec)
     v.enableTrackingPrevention = rec.FEnableTrackingPrevention;
     v.smartScreen = rec.FSmartScreen;
     v.nextToCurrentTabPage = rec.FNextToCurrentTabPage;
+    v.spellCheckLanguage = rec.FSpellCheckLanguage;
     return v;
 }
 
@@ -80,6 +81,9 @@ void saveSettingsDialog(TSettingsRecord &rec, const QString &iniPath, const Sett
     store(&R::FEnableTrackingPrevention, v.enableTrackingPrevention);
     store(&R::FSmartScreen, v.smartScreen);
     store(&R::FNextToCurrentTabPage, v.nextToCurrentTabPage);
+    if (effects.setSpellCheckLanguage && v.spellCheckLanguage != rec.FSpellCheckLanguage)
+        effects.setSpellCheckLanguage(v.spellCheckLanguage);
+    store(&R::FSpellCheckLanguage, v.spellCheckLanguage);
 }
 
 QString engineOptionsNote()

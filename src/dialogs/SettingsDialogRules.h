@@ -41,17 +41,19 @@ struct SettingsDialogValues
     bool enableTrackingPrevention = false;
     bool smartScreen = false;
     bool nextToCurrentTabPage = false;
+    QString spellCheckLanguage; // empty: the system's language
 };
 
 // The controls as the record fills them on every activation.
 SettingsDialogValues settingsDialogValuesOf(const TSettingsRecord &rec);
 
-// The three settings Save applies at once; a missing one is skipped.
+// The settings Save applies at once; a missing one is skipped.
 struct SettingsImmediateEffects
 {
     std::function<void(const QString &)> setDownloadFolder; // every engine profile's
     std::function<void(int)> setZoom;                       // the active tab's
     std::function<void(bool)> setPasswordAutosave;          // the active tab's
+    std::function<void(const QString &)> setSpellCheckLanguage; // every engine profile's
 };
 
 // Save: each setting goes into its field, takes its immediate effect and is

@@ -8,6 +8,9 @@
 #include "dialogs/TfrmAdBlocker.h"
 #include "dialogs/SettingsDialogRules.h"
 #include "engine/DownloadFolder.h"
+#include "engine/SpellCheck.h"
+#include "engine/SpellLanguages.h"
+#include "engine/TWVLoader.h"
 #include "engine/TWVBrowser.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
@@ -17,6 +20,7 @@
 #include "platform/KeepAlive.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -167,6 +171,19 @@ void TfrmSettings::buildControls()
                               QStringLiteral("Help Protect Tarvolo With Microsoft Defender SmartScreen"), 32, 487);
     chkNewTabPage = checkBox("chkNewTabPage", QStringLiteral("Open Next To Current Tab Page"), 480, 487);
 
+    const QStringList languages = SpellLanguages::installedLanguages(qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH"));
+    cmbSpellLanguage = new QComboBox(CyPanel1);
+    cmbSpellLanguage->setObjectName(QStringLiteral("cmbSpellLanguage"));
+    cmbSpellLanguage->setFont(buttonFont());
+    cmbSpellLanguage->setGeometry(360, 285, 200, 27);
+    cmbSpellLanguage->setToolTip(QStringLiteral("Spell Checking Language"));
+    cmbSpellLanguage->addItem(QStringLiteral("System Language"), QString());
+    for (const QString &language : languages)
+        cmbSpellLanguage->addItem(language, language);
+    QLabel *spellLabel = label(CyPanel1, QStringLiteral("Spell Checking"), QRect(360, 262, 200, 18), buttonFont());
+    cmbSpellLanguage->setVisible(languages.size() > 1);
+    spellLabel->setVisible(languages.size() > 1);
+
     // The engine reads these only when it starts; say so where they are changed.
     const QString note = engineOptionsNote();
     for (QCheckBox *box : {chkAutoPlay, chkMuteAudio, chkEnableGPU, chkDisableWebSecurity,
@@ -228,6 +245,7 @@ void TfrmSettings::setSettings()
     chkNewTabPage->setChecked(v.nextToCurrentTabPage);
     chkDisableBackgroundNetworking->setChecked(v.disableBackgroundNetworking);
     chkTracking->setChecked(v.enableTrackingPrevention);
+    cmbSpellLanguage->setCurrentIndex(std::max(0, cmbSpellLanguage->findData(v.spellCheckLanguage)));
 
     btnAdBlocker->setEnabled(frmParent->adBlockLists.blockList() && frmParent->FAdBlocker);
 }
@@ -253,6 +271,7 @@ SettingsDialogValues TfrmSettings::controlValues()
     v.enableTrackingPrevention = chkTracking->isChecked();
     v.smartScreen = chkSmartScreen->isChecked();
     v.nextToCurrentTabPage = chkNewTabPage->isChecked();
+    v.spellCheckLanguage = cmbSpellLanguage->currentData().toString();
     return v;
 }
 
@@ -275,6 +294,13 @@ void TfrmSettings::saveIniFile()
                 browser->SetPasswordAutosaveEnabled(on);
         };
     }
+    effects.setSpellCheckLanguage = [](const QString &chosen) {
+        if (!GlobalWebView2Loader)
+            return;
+        const QString language = SpellCheck::languageFor(chosen);
+        SpellCheck::apply(GlobalWebView2Loader->profile(), language);
+        SpellCheck::apply(GlobalWebView2Loader->privateProfileIfMade(), language);
+    };
     saveSettingsDialog(*frmParent, settingsFilePath(), controlValues(), effects);
 }
 

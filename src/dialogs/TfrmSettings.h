@@ -55,6 +55,8 @@ public:
     QCheckBox *chkDisableBackgroundNetworking = nullptr;
     QCheckBox *chkSmartScreen = nullptr;
     QCheckBox *chkNewTabPage = nullptr;
+    // The spelling language; shown only where more than one dictionary is installed.
+    QComboBox *cmbSpellLanguage = nullptr;
     QLabel *lblNextStart = nullptr;
     GradientButton *btnSave = nullptr;
     GradientButton *btnAdBlocker = nullptr;

@@ -3,6 +3,8 @@
 #include "pagerules/TitleRules.h"
 
 #include <QLocale>
+#include <QRandomGenerator>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -24,7 +26,12 @@ const QString PAGE_STYLE = QStringLiteral(
     "ul{list-style:none;padding:0}li{margin:.4em 0}"
     ".when{color:#808080;margin-right:1em;font-variant-numeric:tabular-nums}"
     ".address{color:#808080;margin-left:1em;font-size:smaller}"
-    ".empty,.note{color:#808080}");
+    ".empty,.note{color:#808080}"
+    "form{display:inline;margin:0}form.bar{display:block;margin:0 0 1em 0}"
+    "input[type=search]{width:24em}"
+    ".tools{margin-left:1em;font-size:smaller}.tools a{margin-left:.5em}"
+    ".folder{font-weight:bold}.separator hr{border:0;border-top:1px solid #8888;width:20em;margin:.2em 0}"
+    ".message{padding:.4em;border:1px solid #8888}");
 
 QString page(const QString &title, const QString &body)
 {
@@ -39,13 +46,50 @@ QString dayAndTime(const QDateTime &when)
     return QLocale::c().toString(when.toLocalTime(), QStringLiteral("ddd d MMM yyyy, HH:mm"));
 }
 
-QString historyItem(const HistoryEntry &entry)
+// An own-page address with its query items, as it goes into an href
+// (escaped for the attribute by the caller).
+QString actionAddress(const QString &host, const QString &path,
+                      const QList<std::pair<QString, QString>> &items)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("edge"));
+    url.setHost(host);
+    url.setPath(path);
+    QUrlQuery query;
+    for (const auto &[name, value] : items)
+        query.addQueryItem(name, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString hidden(const QString &name, const QString &value)
+{
+    return QStringLiteral("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(name, escaped(value));
+}
+
+QString searchBar(const QString &host, const QString &search, const QString &placeholder)
+{
+    return QStringLiteral("<form class=\"bar\" action=\"edge://%1/\" method=\"get\">"
+                          "<input type=\"search\" id=\"search\" name=\"q\" value=\"%2\" placeholder=\"%3\">"
+                          " <button type=\"submit\">Search</button></form>\n")
+        .arg(host, escaped(search), escaped(placeholder));
+}
+
+QString historyItem(const HistoryEntry &entry, const QString &search, const QString &key)
 {
     const QString caption = entry.title.trimmed().isEmpty() ? entry.url : entry.title;
-    return QStringLiteral("<li><span class=\"when\">%1</span>%2<span class=\"address\">%3</span>"
+    QString tools;
+    if (!key.isEmpty() && entry.id > 0) {
+        tools = QStringLiteral("<span class=\"tools\"><a class=\"delete\" href=\"%1\">Delete</a></span>")
+                    .arg(escaped(actionAddress(QStringLiteral("history"), QStringLiteral("/delete"),
+                                               {{QStringLiteral("id"), QString::number(entry.id)},
+                                                {QStringLiteral("q"), search},
+                                                {QStringLiteral("key"), key}})));
+    }
+    return QStringLiteral("<li><span class=\"when\">%1</span>%2<span class=\"address\">%3</span>%4"
                           "</li>\n")
         .arg(escaped(dayAndTime(entry.visited)), linkOrText(entry.url, caption),
-             escaped(entry.url));
+             escaped(entry.url), tools);
 }
 
 QList<HistoryEntry> newestFirst(QList<HistoryEntry> entries)
@@ -97,6 +141,8 @@ Page pageFor(const QUrl &url)
         return Page::Wallet;
     if (host == QLatin1String("flags"))
         return Page::Flags;
+    if (host == QLatin1String("bookmarks"))
+        return Page::Bookmarks;
     return Page::Unknown;
 }
 
@@ -120,17 +166,158 @@ QString linkOrText(const QString &url, const QString &caption)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), escaped(caption));
 }
 
-QString historyPage(const QList<HistoryEntry> &entries)
+QString historyPage(const QList<HistoryEntry> &entries, const QString &search, const QString &actionKey)
 {
+    QString body = searchBar(QStringLiteral("history"), search, QStringLiteral("Search titles and addresses"));
     if (entries.isEmpty()) {
-        return page(TitleRules::SURFING_HISTORY_NAME,
-                    QStringLiteral("<p class=\"empty\">No pages visited</p>\n"));
+        body += search.isEmpty() ? QStringLiteral("<p class=\"empty\">No pages visited</p>\n")
+                                 : QStringLiteral("<p class=\"empty\">No visited page matches</p>\n");
+        return page(TitleRules::SURFING_HISTORY_NAME, body);
     }
-    QString list = QStringLiteral("<ul>\n");
+    body += QStringLiteral("<ul id=\"visits\">\n");
     for (const HistoryEntry &entry : newestFirst(entries))
-        list += historyItem(entry);
-    list += QStringLiteral("</ul>\n");
-    return page(TitleRules::SURFING_HISTORY_NAME, list);
+        body += historyItem(entry, search, actionKey);
+    body += QStringLiteral("</ul>\n");
+    return page(TitleRules::SURFING_HISTORY_NAME, body);
+}
+
+namespace {
+
+const QString BOOKMARKS_TITLE = QStringLiteral("Tarvolo Bookmarks");
+
+QString folderChoice(const BookmarkStore *store, qint64 selected, qint64 excluded)
+{
+    QString options = QStringLiteral("<select name=\"folder\"><option value=\"0\"%1>(top level)</option>")
+                          .arg(selected == BookmarkStore::TOP_LEVEL ? QStringLiteral(" selected") : QString());
+    int excludedDepth = -1; // inside the excluded folder while set
+    for (const auto &[folder, depth] : store->folders()) {
+        if (excludedDepth >= 0 && depth > excludedDepth)
+            continue;
+        excludedDepth = -1;
+        if (folder.id == excluded) {
+            excludedDepth = depth;
+            continue;
+        }
+        options += QStringLiteral("<option value=\"%1\"%2>%3%4</option>")
+                       .arg(QString::number(folder.id),
+                            folder.id == selected ? QStringLiteral(" selected") : QString(),
+                            QString(depth * 2, QChar(0xA0)), escaped(folder.title));
+    }
+    return options + QStringLiteral("</select>");
+}
+
+QString bookmarkTools(const BookmarkStore *store, const Bookmark &b, int siblings, const QString &search,
+                      const QString &key)
+{
+    const auto address = [&](const QString &path, QList<std::pair<QString, QString>> items) {
+        items << std::pair{QStringLiteral("id"), QString::number(b.id)} << std::pair{QStringLiteral("q"), search}
+              << std::pair{QStringLiteral("key"), key};
+        return escaped(actionAddress(QStringLiteral("bookmarks"), path, items));
+    };
+    QString tools = QStringLiteral("<span class=\"tools\">");
+    if (b.kind != Bookmark::Kind::Separator) {
+        tools += QStringLiteral("<form action=\"edge://bookmarks/rename\" method=\"get\">%1%2%3"
+                                "<input name=\"title\" value=\"%4\"> <button type=\"submit\">Rename</button></form> ")
+                     .arg(hidden(QStringLiteral("id"), QString::number(b.id)), hidden(QStringLiteral("q"), search),
+                          hidden(QStringLiteral("key"), key), escaped(b.title));
+    }
+    tools += QStringLiteral("<form action=\"edge://bookmarks/move\" method=\"get\">%1%2%3%4"
+                            " <button type=\"submit\">Move</button></form>")
+                 .arg(hidden(QStringLiteral("id"), QString::number(b.id)), hidden(QStringLiteral("q"), search),
+                      hidden(QStringLiteral("key"), key),
+                      folderChoice(store, b.parent, b.kind == Bookmark::Kind::Folder ? b.id : -1));
+    const QString parent = QString::number(b.parent);
+    if (b.position > 0)
+        tools += QStringLiteral("<a class=\"up\" href=\"%1\" title=\"Move up\">Up</a>")
+                     .arg(address(QStringLiteral("/move"), {{QStringLiteral("folder"), parent},
+                                                           {QStringLiteral("position"), QString::number(b.position - 1)}}));
+    if (b.position + 1 < siblings)
+        tools += QStringLiteral("<a class=\"down\" href=\"%1\" title=\"Move down\">Down</a>")
+                     .arg(address(QStringLiteral("/move"), {{QStringLiteral("folder"), parent},
+                                                           {QStringLiteral("position"), QString::number(b.position + 1)}}));
+    tools += QStringLiteral("<a class=\"delete\" href=\"%1\">Delete</a></span>")
+                 .arg(address(QStringLiteral("/delete"), {}));
+    return tools;
+}
+
+QString bookmarkItem(const BookmarkStore *store, const Bookmark &b, int siblings, const QString &search,
+                     const QString &key)
+{
+    const QString tools = bookmarkTools(store, b, siblings, search, key);
+    switch (b.kind) {
+    case Bookmark::Kind::Separator:
+        return QStringLiteral("<li class=\"separator\"><hr>%1</li>\n").arg(tools);
+    case Bookmark::Kind::Folder:
+        return QStringLiteral("<li class=\"folder\" data-id=\"%1\"><span class=\"name\">%2</span>%3\n")
+            .arg(QString::number(b.id), escaped(b.title), tools);
+    case Bookmark::Kind::Link:
+        break;
+    }
+    const QString caption = b.title.trimmed().isEmpty() ? b.url : b.title;
+    return QStringLiteral("<li class=\"link\" data-id=\"%1\">%2<span class=\"address\">%3</span>%4</li>\n")
+        .arg(QString::number(b.id), linkOrText(b.url, caption), escaped(b.url), tools);
+}
+
+void bookmarkTree(QString &out, const BookmarkStore *store, qint64 parent, int depth, const QString &key)
+{
+    const QList<Bookmark> entries = store->children(parent);
+    if (entries.isEmpty() || depth > 64)
+        return;
+    out += QStringLiteral("<ul>\n");
+    for (const Bookmark &b : entries) {
+        out += bookmarkItem(store, b, int(entries.size()), {}, key);
+        if (b.kind == Bookmark::Kind::Folder) {
+            bookmarkTree(out, store, b.id, depth + 1, key);
+            out += QStringLiteral("</li>\n");
+        }
+    }
+    out += QStringLiteral("</ul>\n");
+}
+
+} // namespace
+
+QString bookmarksPage(const BookmarkStore *store, const QString &search, const QString &key,
+                      const QString &message)
+{
+    if (!store || !store->isOpen()) {
+        return page(BOOKMARKS_TITLE,
+                    QStringLiteral("<p class=\"empty\">The bookmarks file could not be opened.</p>\n"));
+    }
+    QString body = searchBar(QStringLiteral("bookmarks"), search, QStringLiteral("Search bookmarks"));
+    if (!message.isEmpty())
+        body += QStringLiteral("<p class=\"message\">%1</p>\n").arg(escaped(message));
+    body += QStringLiteral("<form class=\"bar\" action=\"edge://bookmarks/newfolder\" method=\"get\">%1%2"
+                           "<input name=\"title\" placeholder=\"Folder name\"> in %3"
+                           " <button type=\"submit\">New Folder</button></form>\n")
+                .arg(hidden(QStringLiteral("q"), search), hidden(QStringLiteral("key"), key),
+                     folderChoice(store, BookmarkStore::TOP_LEVEL, -1));
+    if (!search.isEmpty()) {
+        const QList<Bookmark> found = store->search(search);
+        if (found.isEmpty()) {
+            body += QStringLiteral("<p class=\"empty\">No bookmark matches</p>\n");
+        } else {
+            body += QStringLiteral("<ul id=\"found\">\n");
+            for (const Bookmark &b : found)
+                body += bookmarkItem(store, b, int(store->children(b.parent).size()), search, key);
+            body += QStringLiteral("</ul>\n");
+        }
+        return page(BOOKMARKS_TITLE, body);
+    }
+    QString tree;
+    bookmarkTree(tree, store, BookmarkStore::TOP_LEVEL, 0, key);
+    body += tree.isEmpty() ? QStringLiteral("<p class=\"empty\">No bookmarks</p>\n") : tree;
+    return page(BOOKMARKS_TITLE, body);
+}
+
+QString actionKey()
+{
+    static const QString key = [] {
+        QString hex;
+        for (int i = 0; i < 4; ++i)
+            hex += QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+        return hex;
+    }();
+    return key;
 }
 
 QString walletPage()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/EngineOptions.h"
+#include "engine/BookmarkStore.h"
 #include "engine/HistoryStore.h"
 
 #include <QList>
@@ -20,15 +21,31 @@ struct DownloadRecord
 // become links, so a stored address can never run script in these pages.
 namespace BrowserPages {
 
-enum class Page { Unknown, Downloads, History, Wallet, Flags };
+enum class Page { Unknown, Downloads, History, Wallet, Flags, Bookmarks };
 
 // Which own page an "edge://" address asks for (the host, in any letter
 // case); Unknown for anything else.
 Page pageFor(const QUrl &url);
 
 // "edge://history": every visit, newest first, each a link with its day
-// and time.
-QString historyPage(const QList<HistoryEntry> &entries);
+// and time, under a search field holding `search`. With an `actionKey`,
+// each visit read from the file has a "Delete" link that carries the key.
+QString historyPage(const QList<HistoryEntry> &entries, const QString &search = {},
+                    const QString &actionKey = {});
+
+// "edge://bookmarks": the bookmarks as a tree (or, while `search` is not
+// empty, the links that match it), each with fields to rename, move and
+// delete it, and a field to make a new folder. Every change is a request to
+// an action address that carries `actionKey`. `message` is shown above
+// the list (the result of the last change).
+QString bookmarksPage(const BookmarkStore *store, const QString &search, const QString &actionKey,
+                      const QString &message = {});
+
+// The secret that the own pages' change requests (delete a visit, rename a
+// bookmark, ...) must carry: made once per run from the system's random
+// source, and only ever written into those pages. Another page cannot read
+// it, so it cannot make the browser change anything by opening an address.
+QString actionKey();
 
 // "edge://wallet/": this browser keeps no passwords.
 QString walletPage();

@@ -17,10 +17,22 @@ struct BrowserPagesSource
     std::function<EngineOptions()> options;
     std::function<QList<DownloadRecord>()> downloads;
     std::function<QString()> dataFolder;
+    // The visits whose title or address contains the text.
+    std::function<QList<HistoryEntry>(const QString &)> searchHistory;
+    std::function<bool(qint64)> deleteVisit;
+    std::function<BookmarkStore *()> bookmarks;
 };
 
 // Serves the browser's own pages under the "edge" scheme on a profile.
 void installBrowserPagesScheme(QWebEngineProfile *profile, BrowserPagesSource source = {});
+
+// A change asked for by one of the own pages (delete a visit; rename, move,
+// delete a bookmark; make a folder): carried out when the address is an
+// action of the history or bookmarks page and carries the run's actionKey().
+// The answer is the page to show next (the list, with the search the
+// request came from); nothing when the address is no valid action.
+std::optional<QUrl> browserPageAction(const QUrl &url, const QByteArray &method,
+                                      const BrowserPagesSource &source);
 
 // The HTML of the own page at `url`, or nothing when the scheme has no page
 // there (sub-resources such as an icon, or a request that is not a GET).

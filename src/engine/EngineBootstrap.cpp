@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QWebEngineUrlScheme>
 
+#include "engine/SpellCheck.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -71,6 +73,7 @@ void prepareEngineBeforeApplication(const QStringList &switches)
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.join(' ').toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     registerBrowserSchemes();
+    SpellCheck::prepareDictionaryFolder();
 }
 
 Compositing chooseCompositing(bool enableGPU, bool gpuPresent)

@@ -165,21 +165,74 @@ bool HistoryStore::record(const QString &url, const QString &title, const QDateT
 
 QList<HistoryEntry> HistoryStore::entries() const
 {
+    return search({});
+}
+
+namespace {
+
+// A LIKE pattern that finds `text` anywhere, with its own wildcards taken
+// literally ("\\" is the escape character of the query).
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+QList<HistoryEntry> HistoryStore::search(const QString &text) const
+{
     QList<HistoryEntry> result;
     if (!d->open)
         return result;
     QSqlQuery query(d->database());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral(
-            "SELECT url, title, visited_ms FROM visits ORDER BY visited_ms DESC, id DESC"))) {
+    const bool all = text.isEmpty();
+    const QString where = all ? QString()
+                              : QStringLiteral(" WHERE title LIKE ? ESCAPE '\\' OR url LIKE ? ESCAPE '\\'");
+    if (!query.prepare(QStringLiteral("SELECT id, url, title, visited_ms FROM visits") + where
+                       + QStringLiteral(" ORDER BY visited_ms DESC, id DESC"))) {
+        d->error = describe(QStringLiteral("Cannot read the history"), query.lastError());
+        return result;
+    }
+    if (!all) {
+        const QString pattern = containsPattern(withoutLoneSurrogates(text));
+        query.addBindValue(pattern);
+        query.addBindValue(pattern);
+    }
+    if (!query.exec()) {
         d->error = describe(QStringLiteral("Cannot read the history"), query.lastError());
         return result;
     }
     while (query.next()) {
-        result.append({query.value(0).toString(), query.value(1).toString(),
-                       QDateTime::fromMSecsSinceEpoch(query.value(2).toLongLong())});
+        result.append({query.value(1).toString(), query.value(2).toString(),
+                       QDateTime::fromMSecsSinceEpoch(query.value(3).toLongLong()),
+                       query.value(0).toLongLong()});
     }
     return result;
+}
+
+bool HistoryStore::remove(qint64 id)
+{
+    if (!d->open) {
+        d->error = QStringLiteral("The history file is not open");
+        return false;
+    }
+    QSqlQuery query(d->database());
+    query.prepare(QStringLiteral("DELETE FROM visits WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        d->error = describe(QStringLiteral("Cannot delete the visit"), query.lastError());
+        return false;
+    }
+    if (query.numRowsAffected() < 1) {
+        d->error = QStringLiteral("There is no such visit");
+        return false;
+    }
+    return true;
 }
 
 bool HistoryStore::clear()

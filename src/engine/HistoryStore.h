@@ -12,8 +12,13 @@ struct HistoryEntry
     QString url;
     QString title;
     QDateTime visited;
+    qint64 id = 0; // the visit's row in the file; 0 for one not read from it
 
-    friend bool operator==(const HistoryEntry &, const HistoryEntry &) = default;
+    // The same visit: the row it came from does not matter.
+    friend bool operator==(const HistoryEntry &a, const HistoryEntry &b)
+    {
+        return a.url == b.url && a.title == b.title && a.visited == b.visited;
+    }
 };
 
 // The surfing history: every completed navigation outside private mode,
@@ -44,6 +49,14 @@ public:
     // Every visit, newest first; visits at the same moment newest recorded
     // first. Times come back in local time.
     QList<HistoryEntry> entries() const;
+
+    // The visits whose title or address contains `text` (letter case of
+    // ASCII letters ignored; every character, "%" and "_" included, taken
+    // literally), newest first. An empty text gives every visit.
+    QList<HistoryEntry> search(const QString &text) const;
+
+    // Forgets one visit; false (with errorString()) when there is no such visit.
+    bool remove(qint64 id);
 
     // Forgets every visit.
     bool clear();

@@ -1,5 +1,7 @@
 #include "engine/TWVBrowser.h"
 
+#include "engine/SpellCheck.h"
+
 #include "engine/MakerSiteRedirect.h"
 #include "engine/ScriptDialogPanel.h"
 #include "engine/StoppedPagePanel.h"
@@ -31,6 +33,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
+#include <QMenu>
 
 // Sees every request of one page on the main thread: fails what would leave
 // the machine while offline emulation is on, and hands the requests that the
@@ -139,9 +142,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override
     {
         QPointer<TWVBrowser> browser(m_browser);
+        QPointer<TWVEngineView> self(this);
         if (browser)
             Q_EMIT browser->ContextMenuRequested();
-        QWebEngineView::contextMenuEvent(event);
+        if (!self)
+            return;
+        QMenu *menu = createStandardContextMenu();
+        SpellCheck::addToContextMenu(menu, this);
+        menu->popup(event->globalPos());
     }
 
 private:

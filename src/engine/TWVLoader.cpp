@@ -1,5 +1,6 @@
 #include "engine/TWVLoader.h"
 
+#include "engine/BookmarkStore.h"
 #include "engine/BrowserPagesScheme.h"
 #include "engine/DevToolsWindow.h"
 #include "engine/DownloadFolder.h"
@@ -10,6 +11,7 @@
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
 #include "engine/SiteStorageFolders.h"
+#include "engine/SpellCheck.h"
 #include "platform/ExecutableDir.h"
 #include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
@@ -85,10 +87,16 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     }
     BrowserPagesSource pages;
     pages.history = [this] { return m_history ? m_history->entries() : QList<HistoryEntry>(); };
+    pages.searchHistory = [this](const QString &text) {
+        return m_history ? m_history->search(text) : QList<HistoryEntry>();
+    };
+    pages.deleteVisit = [this](qint64 id) { return m_history && m_history->remove(id); };
+    pages.bookmarks = [this] { return m_bookmarks.get(); };
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
     pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
     installBrowserPagesScheme(profile, pages);
+    SpellCheck::apply(profile, SpellCheck::languageFor(Options.spellCheckLanguage));
     m_downloads->watch(profile);
     applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;
@@ -107,6 +115,17 @@ void TWVLoader::openHistory()
         return;
     }
     m_history = std::move(store);
+}
+
+void TWVLoader::openBookmarks()
+{
+    m_bookmarks.reset();
+    auto store = std::make_unique<BookmarkStore>(UserDataFolder);
+    if (!store->isOpen()) {
+        qWarning("%s", qPrintable(store->errorString()));
+        return;
+    }
+    m_bookmarks = std::move(store);
 }
 
 void TWVLoader::closeHistory()
@@ -134,6 +153,7 @@ void TWVLoader::completeStart()
         trackBrowsingData(m_profile);
         markStartup("profile made");
         openHistory();
+        openBookmarks();
         markStartup("history open");
         if (AreBrowserExtensionsEnabled) {
             m_extensions = std::make_unique<ExtensionStore>(QDir(UserDataFolder).filePath(QStringLiteral("Extensions")));

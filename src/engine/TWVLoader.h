@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class BookmarkStore;
 class ExtensionStore;
 class QWebEngineProfile;
 class QWebEngineCookieStore;
@@ -50,7 +51,11 @@ public:
     // The installed extensions, when extensions are enabled; null otherwise.
     ExtensionStore *extensions() const { return m_extensions.get(); }
     void openHistory();
+    void openBookmarks();
     void closeHistory();
+    // The bookmarks in the user-data folder, opened with the history; null
+    // while closed or when the file cannot be opened.
+    BookmarkStore *bookmarks() const { return m_bookmarks.get(); }
 
     // The downloads of this run, as "edge://downloads" lists them.
     QList<DownloadRecord> Downloads;
@@ -77,6 +82,7 @@ private:
     QString m_errorMessage;
     QString m_failMessage;
     std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<BookmarkStore> m_bookmarks;
     std::unique_ptr<ExtensionStore> m_extensions;
     class TWVDownloads *m_downloads = nullptr;
 };

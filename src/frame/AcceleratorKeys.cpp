@@ -34,6 +34,18 @@ Action ctrlAction(int key)
     }
 }
 
+// Browser commands the frame adds beyond the two tables above; Ctrl+Shift
+// is free in both, so none of them hides a command of another table.
+Action ctrlShiftAction(int key)
+{
+    switch (key) {
+    case Qt::Key_T: return Action::ReopenClosedTab;
+    case Qt::Key_D: return Action::BookmarkPage;
+    case Qt::Key_O: return Action::BookmarksPage;
+    default: return Action::None;
+    }
+}
+
 } // namespace
 
 bool isAcceleratorEvent(const KeyEvent &event)
@@ -49,6 +61,11 @@ Action actionFor(const KeyEvent &event)
         return event.release ? Action::None : ctrlAltAction(event.key);
     if (event.ctrl && !event.alt && !event.shift && !event.repeat)
         return event.release ? Action::None : ctrlAction(event.key);
+    // Only the listed Ctrl+Shift keys are taken: any other one goes on to
+    // F11 and F10 as before.
+    if (event.ctrl && !event.alt && event.shift && !event.repeat && !event.release)
+        if (const Action action = ctrlShiftAction(event.key); action != Action::None)
+            return action;
     if (event.f11Down && !event.repeat)
         return Action::PageFullScreen;
     if (event.f10Down && !event.repeat)

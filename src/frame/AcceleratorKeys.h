@@ -22,6 +22,10 @@ enum class Action {
     NewTab,        // T
     SaveToFile,    // S
     CloseActiveTab,// W
+    // Ctrl+Shift
+    ReopenClosedTab, // T
+    BookmarkPage,    // D
+    BookmarksPage,   // O
     // function keys
     PageFullScreen, // F11
     F10FullScreen,  // F10
@@ -51,7 +55,9 @@ bool isAcceleratorEvent(const KeyEvent &event);
 
 // The command for an accelerator event. A combination that falls under the
 // Ctrl+Alt or the Ctrl table but is not listed there gives None, even with
-// F10 or F11 held; releases and repeats give None in both tables. F3 finds
+// F10 or F11 held; releases and repeats give None in both tables. The
+// frame's own Ctrl+Shift keys (reopen a closed tab, bookmarks) come next and
+// leave every other Ctrl+Shift key to the rules after them. F3 finds
 // the next match (Shift+F3 the previous one) when no other table applies.
 Action actionFor(const KeyEvent &event);
 

@@ -2,7 +2,10 @@
 // every key as well.
 #include "frame/TFrameChild.h"
 
+#include "app/MainWindowClosedTabs.h"
+#include "app/TfrmParent.h"
 #include "frame/AcceleratorKeys.h"
+#include "frame/BookmarkCommands.h"
 
 void TFrameChild::WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers modifiers,
                                                   bool released, bool repeat, bool characterKey,
@@ -36,6 +39,11 @@ void TFrameChild::WVBrowser1AcceleratorKeyPressed(int key, Qt::KeyboardModifiers
     case Action::NewTab: btnNewTabClick(); break;
     case Action::SaveToFile: SaveToFile1Click(); break;
     case Action::CloseActiveTab: CloseWindow1Click(); break;
+    case Action::ReopenClosedTab:
+        MainWindowClosedTabs::reopen(frmParent);
+        break;
+    case Action::BookmarkPage: BookmarkCommands::bookmarkPage(this); break;
+    case Action::BookmarksPage: BookmarkCommands::openBookmarksPage(this); break;
     case Action::PageFullScreen: F11FullScreenMode(); break;
     case Action::F10FullScreen: setF10FullScreenMode(); break;
     case Action::FindInPage: showFindBar(); break;

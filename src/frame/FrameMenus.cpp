@@ -4,6 +4,7 @@
 #include "frame/TFrameChild.h"
 
 #include "pagerules/MakerSite.h"
+#include "app/MainWindowClosedTabs.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "app/ToolWindows.h"
@@ -11,6 +12,7 @@
 #include "engine/DevToolsWindow.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TaskManagerWindow.h"
+#include "frame/BookmarkCommands.h"
 #include "look/CommandPictures.h"
 #include "look/GradientButton.h"
 #include "look/RichMenuStyle.h"
@@ -102,6 +104,8 @@ void TFrameChild::buildCommandMenus()
                      &TFrameChild::DecrementZoom1Click},
          })
         addRow(Zoom1, row, this, pics);
+    popTools->addSeparator();
+    BookmarkCommands::makeBookmarksMenu(this, popTools);
     for (const MenuRow &row : {
              SEPARATOR,
              MenuRow{"OmbrixWebApps1", "Ombrix Web Apps", nullptr, 27, &TFrameChild::OmbrixWebApps1Click},
@@ -162,6 +166,7 @@ void TFrameChild::buildCommandMenus()
     popClose = newMenu("popClose", this);
     for (const MenuRow &row : {
              MenuRow{"CloseWindow1", "Close Active Tab", "Ctrl+W", 7, &TFrameChild::CloseWindow1Click},
+             MenuRow{"ReopenClosedTab1", "Reopen Closed Tab", "Ctrl+Shift+T", 73, nullptr},
              MenuRow{"CloseAllWindows1", "Refresh and Restart Tarvolo", nullptr, 36,
                      &TFrameChild::CloseAllWindows1Click},
              SEPARATOR,
@@ -176,6 +181,13 @@ void TFrameChild::buildCommandMenus()
              MenuRow{"Exit1", "Exit Tarvolo Browser", nullptr, 0, &TFrameChild::Exit1Click},
          })
         addRow(popClose, row, this, pics);
+    connect(popClose->findChild<QAction *>(QStringLiteral("ReopenClosedTab1")), &QAction::triggered, this, [] {
+        MainWindowClosedTabs::reopen(frmParent);
+    });
+    connect(popClose, &QMenu::aboutToShow, this, [this] {
+        if (QAction *reopen = popClose->findChild<QAction *>(QStringLiteral("ReopenClosedTab1")))
+            reopen->setEnabled(frmParent && !MainWindowClosedTabs::closedTabsOf(frmParent).isEmpty());
+    });
 
     popNew = newMenu("popNew", this);
     for (const MenuRow &row : {

@@ -106,6 +106,7 @@ public:
     QMenu *popNew = nullptr;
     QMenu *Zoom1 = nullptr;
     QMenu *VisualSetting1 = nullptr;
+    QList<QIcon> ImageList2; // the menus' pictures, by index
     QAction *commandAction(const QString &name) const;
     QPoint commandMenuPoint(QMenu *menu) const;
 
@@ -267,7 +268,6 @@ private:
     void showDialogOverInterlude(const std::function<bool()> &runDialog);
     void Timer2Timer();
     void WVBrowser1DOMContentLoaded();
-    QList<QIcon> ImageList2;
     QTimer *Timer2 = nullptr; // removes the interlude tab after a dialog
     bool m_toolWindowsRaised = false; // by the current load
 

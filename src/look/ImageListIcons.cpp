@@ -73,6 +73,12 @@ constexpr Entry FRAME_COMMANDS[] = {
     {66, "preferences-plugin"},       // Extension Manager...
     {67, "flag"},                     // Internal Flags...
     {68, "dialog-password"},          // Password Manager...
+    {69, "bookmarks"},                // Bookmarks, a bookmark in its menu
+    {70, "bookmark-new"},             // Bookmark This Page
+    {71, "document-import"},          // Import Bookmarks...
+    {72, "document-export"},          // Export Bookmarks...
+    {73, "edit-undo"},                // Reopen Closed Tab
+    {74, "folder-bookmark"},          // a folder of the bookmarks menu
 };
 
 // The main window's menu bar and tab-strip menu.
@@ -151,7 +157,7 @@ int count(List list)
 {
     switch (list) {
     case List::FrameCommands:
-        return 69;
+        return 75;
     case List::MainMenu:
         return 34;
     case List::TabPictures:

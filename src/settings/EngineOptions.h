@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // The eight engine-wide options. They are read from the settings file before
 // the engine starts and take effect for the whole process.
 struct EngineOptions
@@ -12,4 +14,5 @@ struct EngineOptions
     bool allowInsecureLocalhost = true;
     bool disableBackgroundNetworking = true;
     bool enableTrackingPrevention = true;
+    QString spellCheckLanguage; // the settings' choice; empty: the system's language
 };

@@ -38,6 +38,7 @@ const std::vector<SettingRow> &settingRows()
         {SECTION_GENERAL, KEY_DISABLE_BACKGROUND_NETWORKING, &R::FDisableBackgroundNetworking, true},
         {SECTION_GENERAL, KEY_ENABLE_TRACKING_PREVENTION, &R::FEnableTrackingPrevention, true},
         {SECTION_GENERAL, KEY_NEXT_TO_CURRENT_TAB_PAGE, &R::FNextToCurrentTabPage, true},
+        {SECTION_GENERAL, KEY_SPELL_CHECK_LANGUAGE, &R::FSpellCheckLanguage, true},
         {SECTION_GENERAL, KEY_AD_BLOCKER, &R::FAdBlocker, false},
         {SECTION_SECURITY, KEY_SMART_SCREEN, &R::FSmartScreen, true},
         {SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, &R::FBlockImages, false},
@@ -113,6 +114,7 @@ EngineOptions engineOptionsOf(const TSettingsRecord &rec)
     options.disableBackgroundNetworking = rec.FDisableBackgroundNetworking;
     options.enableTrackingPrevention = rec.FEnableTrackingPrevention;
     options.smartScreen = rec.FSmartScreen;
+    options.spellCheckLanguage = rec.FSpellCheckLanguage;
     return options;
 }
 

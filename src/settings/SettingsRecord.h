@@ -35,6 +35,7 @@ inline constexpr QLatin1String KEY_AUTO_SAVE_PASSWORDS("AutoSavePasswords");
 inline constexpr QLatin1String KEY_ASK_FOR_DOWNLOADS("AskForDownloads");
 inline constexpr QLatin1String KEY_MEDIA_AUTO_PLAY("MediaAutoPlay");
 inline constexpr QLatin1String KEY_ENABLE_GPU("EnableGPU");
+inline constexpr QLatin1String KEY_SPELL_CHECK_LANGUAGE("SpellCheckLanguage");
 inline constexpr QLatin1String KEY_MUTE_AUDIO("MuteAudio");
 inline constexpr QLatin1String KEY_DELETE_HISTORY_ON_CLOSE("DeleteHistoryOnClose");
 inline constexpr QLatin1String KEY_DISABLE_WEB_SECURITY("DisableWebSecurity");
@@ -93,6 +94,8 @@ struct TSettingsRecord
     bool FAllowInsecureLocalhost = true;
     bool FDisableBackgroundNetworking = true;
     bool FEnableTrackingPrevention = true;
+    // The spelling dictionary's language, such as "en-US"; empty: the system's.
+    QString FSpellCheckLanguage;
     bool FNextToCurrentTabPage = false;
     bool FAdBlocker = true;
     // "Security Settings"

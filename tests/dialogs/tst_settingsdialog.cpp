@@ -99,6 +99,7 @@ private Q_SLOTS:
             "DisableBackgroundNetworking=1\n"
             "EnableTrackingPrevention=1\n"
             "NextToCurrentTabPage=1\n"
+            "SpellCheckLanguage=\n"
             "[Security Settings]\n"
             "SmartScreen=0\n"));
         QCOMPARE(w->FZoom, 500);
@@ -241,6 +242,25 @@ private Q_SLOTS:
         QCOMPARE(fx->prompts.messages.size(), 1);
         QCOMPARE(fx->prompts.messages[0].kind, MessageKind::Error);
         QCOMPARE(fx->prompts.messages[0].text, QStringLiteral("Unable to write to %1").arg(settingsFilePath()));
+    }
+
+    void spellCheckLanguageIsSavedAndAppliedWhenChanged()
+    {
+        TfrmParent *w = open();
+        // One dictionary (the build's en-US): nothing to choose, so no field.
+        QVERIFY(!dlg->cmbSpellLanguage->isVisible());
+        QCOMPARE(dlg->cmbSpellLanguage->currentData().toString(), QString());
+        QStringList applied;
+        SettingsImmediateEffects effects;
+        effects.setSpellCheckLanguage = [&](const QString &language) { applied << language; };
+        SettingsDialogValues v = dlg->controlValues();
+        v.spellCheckLanguage = "de-DE";
+        saveSettingsDialog(*w, settingsFilePath(), v, effects);
+        saveSettingsDialog(*w, settingsFilePath(), v, effects); // unchanged: not applied again
+        QCOMPARE(applied, QStringList{"de-DE"});
+        QCOMPARE(w->FSpellCheckLanguage, QStringLiteral("de-DE"));
+        QVERIFY(settingsText().contains("SpellCheckLanguage=de-DE"));
+        QCOMPARE(engineOptionsOf(*w).spellCheckLanguage, QStringLiteral("de-DE"));
     }
 
     void engineOptionsSayTheyWaitForTheNextStart()

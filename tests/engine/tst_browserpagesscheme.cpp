@@ -2,7 +2,32 @@
 // page reads its content from the source at the time of the request.
 #include "engine/BrowserPagesScheme.h"
 
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
+
+namespace {
+
+// The addresses of the page's links of one class, as the engine reads them.
+QList<QUrl> linksOfClass(const QString &html, const QString &cls)
+{
+    QList<QUrl> out;
+    const QRegularExpression link(QStringLiteral("class=\"%1\" href=\"([^\"]+)\"").arg(cls));
+    for (const QRegularExpressionMatch &m : link.globalMatch(html)) {
+        QString href = m.captured(1);
+        href.replace(QLatin1String("&amp;"), QLatin1String("&"));
+        out << QUrl(href);
+    }
+    return out;
+}
+
+QString withKey(QString url)
+{
+    return url + QStringLiteral("&key=") + BrowserPages::actionKey();
+}
+
+} // namespace
 
 class TestBrowserPagesScheme : public QObject
 {
@@ -58,6 +83,104 @@ private Q_SLOTS:
         // A page without a source is the empty list.
         QVERIFY(QString::fromUtf8(*browserPageContent(QUrl("edge://history"), "GET", {}))
                     .contains("No pages visited"));
+    }
+
+    void historySearchesAndDeletesOnlyWithTheKey()
+    {
+        QList<HistoryEntry> visits{{"https://a.example/", "Alpha & Co", QDateTime::currentDateTime(), 7},
+                                   {"https://b.example/", "Beta", QDateTime::currentDateTime(), 8}};
+        QStringList searches;
+        QList<qint64> deleted;
+        BrowserPagesSource source;
+        source.history = [&] { return visits; };
+        source.searchHistory = [&](const QString &text) {
+            searches << text;
+            return visits.mid(0, 1);
+        };
+        source.deleteVisit = [&](qint64 id) {
+            deleted << id;
+            return true;
+        };
+        // As a form sends it: "+" is a blank, "%2B" a plus sign.
+        const QString found = QString::fromUtf8(*browserPageContent(QUrl("edge://history/?q=alpha+%26+co%2B"), "GET", source));
+        QCOMPARE(searches, QStringList{"alpha & co+"});
+        QVERIFY(found.contains("value=\"alpha &amp; co+\""));
+        QVERIFY(found.contains("Alpha &amp; Co"));
+        QVERIFY(!found.contains("Beta"));
+
+        const QList<QUrl> deletes = linksOfClass(found, "delete");
+        QCOMPARE(deletes.size(), 1);
+        const std::optional<QUrl> next = browserPageAction(deletes[0], "GET", source);
+        QCOMPARE(deleted, QList<qint64>{7});
+        QVERIFY(next.has_value());
+        QCOMPARE(next->host(), QStringLiteral("history"));
+        QCOMPARE(QUrlQuery(*next).queryItemValue("q", QUrl::FullyDecoded), QStringLiteral("alpha & co+"));
+
+        // Without the run's key, or by another method, nothing happens.
+        for (const QUrl &forged : {QUrl("edge://history/delete?id=8"), QUrl("edge://history/delete?id=8&key=0"),
+                                   QUrl("edge://history/delete?id=8&key=" + BrowserPages::actionKey().toUpper())}) {
+            QVERIFY(!browserPageAction(forged, "GET", source));
+            QVERIFY(!browserPageContent(forged, "GET", source));
+        }
+        QVERIFY(!browserPageAction(QUrl(withKey("edge://history/delete?id=8")), "POST", source));
+        QVERIFY(!browserPageAction(QUrl(withKey("edge://flags/delete?id=8")), "GET", source));
+        QCOMPARE(deleted, QList<qint64>{7});
+
+        // The menu's address of the whole list is served too.
+        QVERIFY(QString::fromUtf8(*browserPageContent(QUrl("edge://history/all"), "GET", source)).contains("Beta"));
+    }
+
+    void bookmarksPageChangesTheStoreOnlyWithTheKey()
+    {
+        QTemporaryDir dir;
+        BookmarkStore store(dir.path());
+        const qint64 folder = store.addFolder(BookmarkStore::TOP_LEVEL, "Folder");
+        const qint64 a = store.addLink(BookmarkStore::TOP_LEVEL, "\"><script>alert(1)</script>", "https://a.example/");
+        const qint64 b = store.addLink(BookmarkStore::TOP_LEVEL, "B", "https://b.example/");
+        BrowserPagesSource source;
+        source.bookmarks = [&] { return &store; };
+        const auto page = [&](const QString &url) { return QString::fromUtf8(*browserPageContent(QUrl(url), "GET", source)); };
+        const auto act = [&](const QString &url) { return browserPageAction(QUrl(withKey(url)), "GET", source); };
+
+        const QString html = page("edge://bookmarks");
+        QVERIFY(!html.contains("<script>"));
+        QVERIFY(html.contains("value=\"&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;\""));
+        QVERIFY(html.contains(BrowserPages::actionKey()));
+
+        QVERIFY(!browserPageAction(QUrl(QStringLiteral("edge://bookmarks/rename?id=%1&title=X").arg(a)), "GET", source));
+        QCOMPARE(store.item(a)->title, QStringLiteral("\"><script>alert(1)</script>"));
+
+        std::optional<QUrl> next = act(QStringLiteral("edge://bookmarks/rename?id=%1&title=Caf%C3%A9+%26+bar").arg(a));
+        QVERIFY(next);
+        QCOMPARE(next->toString(), QStringLiteral("edge://bookmarks/"));
+        QCOMPARE(store.item(a)->title, QStringLiteral("Café & bar"));
+
+        QVERIFY(act(QStringLiteral("edge://bookmarks/move?id=%1&folder=%2").arg(b).arg(folder)));
+        QCOMPARE(store.item(b)->parent, folder);
+        // The page's "Up" link moves the entry one place up in its folder.
+        const QList<QUrl> ups = linksOfClass(page("edge://bookmarks"), "up");
+        QCOMPARE(ups.size(), 1); // the second entry of the top level
+        QVERIFY(browserPageAction(ups[0], "GET", source));
+        QCOMPARE(store.children(BookmarkStore::TOP_LEVEL).first().id, a);
+
+        QVERIFY(act(QStringLiteral("edge://bookmarks/newfolder?title=Sub&folder=%1").arg(folder)));
+        QCOMPARE(store.children(folder).last().title, QStringLiteral("Sub"));
+
+        // A refused change comes back as a message on the page.
+        next = act(QStringLiteral("edge://bookmarks/move?id=%1&folder=%2&q=x").arg(folder).arg(store.children(folder).last().id));
+        QVERIFY(next);
+        QCOMPARE(QUrlQuery(*next).queryItemValue("q"), QStringLiteral("x"));
+        QVERIFY(page(next->toString()).contains("A folder cannot go into itself"));
+
+        QVERIFY(act(QStringLiteral("edge://bookmarks/delete?id=%1").arg(folder)));
+        QVERIFY(!store.item(b));
+        QCOMPARE(store.children(BookmarkStore::TOP_LEVEL).size(), 1);
+
+        // Search lists the matching links only.
+        const QString found = page("edge://bookmarks/?q=caf%C3%A9");
+        QVERIFY(found.contains("id=\"found\""));
+        QVERIFY(found.contains("https://a.example/"));
+        QVERIFY(page("edge://bookmarks/?q=nothing").contains("No bookmark matches"));
     }
 };
 

@@ -35,6 +35,9 @@ private Q_SLOTS:
     void badVisitsAreRefusedAndLoseNothing_data();
     void badVisitsAreRefusedAndLoseNothing();
     void clearForgetsEveryVisitAndLeavesNoTrace();
+    void searchMatchesTitlesAndAddressesLiterally_data();
+    void searchMatchesTitlesAndAddressesLiterally();
+    void removeForgetsOneVisit();
     void missingFolderIsCreated();
     void unreadableFileIsReportedAndLeftAlone();
 };
@@ -184,6 +187,67 @@ void TestHistoryStore::unreadableFileIsReportedAndLeftAlone()
     QVERIFY(store.entries().isEmpty());
     QVERIFY(!store.clear());
     QCOMPARE(fileBytes(path), garbage);
+}
+
+
+void TestHistoryStore::searchMatchesTitlesAndAddressesLiterally_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found"); // titles, newest first
+    QTest::newRow("title, other case") << "debian" << QStringList{"The Debian Wiki", "Debian News"};
+    QTest::newRow("address only") << "kernel.org" << QStringList{"Linux"};
+    QTest::newRow("percent is no wildcard") << "100%" << QStringList{"100% done"};
+    QTest::newRow("underscore is no wildcard") << "a_b" << QStringList{"a_b"};
+    QTest::newRow("backslash") << "c\\d" << QStringList{"c\\d"};
+    QTest::newRow("quote") << "O'Brien" << QStringList{"O'Brien's page"};
+    QTest::newRow("non-ASCII") << "Zürich" << QStringList{"Zürich"};
+    QTest::newRow("nothing") << "absent" << QStringList{};
+    QTest::newRow("empty gives all") << "" << QStringList{"Zürich", "O'Brien's page", "c\\d", "axb", "a_b",
+                                                        "100% done", "1000 things", "Linux", "The Debian Wiki", "Debian News"};
+}
+
+void TestHistoryStore::searchMatchesTitlesAndAddressesLiterally()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    QTemporaryDir dir;
+    HistoryStore store(dir.path());
+    const std::pair<const char *, const char *> visits[] = {
+        {"https://news.example/", "Debian News"},  {"https://wiki.debian.org/", "The Debian Wiki"},
+        {"https://www.kernel.org/", "Linux"},       {"https://n.example/", "1000 things"},
+        {"https://p.example/", "100% done"},       {"https://u.example/", "a_b"},
+        {"https://v.example/", "axb"},             {"https://w.example/", "c\\d"},
+        {"https://q.example/", "O'Brien's page"},  {"https://z.example/", "Zürich"},
+    };
+    int minute = 0;
+    for (const auto &[url, title] : visits)
+        QVERIFY(store.record(url, QString::fromUtf8(title), T0.addSecs(60 * minute++)));
+    QStringList titles;
+    for (const HistoryEntry &entry : store.search(text))
+        titles << entry.title;
+    QCOMPARE(titles, found);
+}
+
+void TestHistoryStore::removeForgetsOneVisit()
+{
+    QTemporaryDir dir;
+    {
+        HistoryStore store(dir.path());
+        QVERIFY(store.record("https://a.example/", "A", T0));
+        QVERIFY(store.record("https://b.example/", "B", T0.addSecs(1)));
+        QVERIFY(store.record("https://a.example/", "A", T0.addSecs(2)));
+        const QList<HistoryEntry> entries = store.entries();
+        QCOMPARE(entries.size(), 3);
+        QVERIFY(entries[0].id > 0);
+        QVERIFY(store.remove(entries[0].id)); // only this visit of A
+        QVERIFY(!store.remove(entries[0].id));
+        QVERIFY(!store.errorString().isEmpty());
+    }
+    HistoryStore reopened(dir.path());
+    const QList<HistoryEntry> left = reopened.entries();
+    QCOMPARE(left.size(), 2);
+    QCOMPARE(left[0].title, QStringLiteral("B"));
+    QCOMPARE(left[1].visited, T0.toLocalTime());
 }
 
 QTEST_GUILESS_MAIN(TestHistoryStore)

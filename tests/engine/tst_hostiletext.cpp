@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
+#include "engine/BookmarkStore.h"
 #include "engine/BrowserPages.h"
 #include "engine/BrowsingData.h"
 #include "engine/ExtensionStore.h"
@@ -112,6 +113,65 @@ private slots:
             return BrowserPages::historyPage({{url, title, when(1)}, {url, QString(), when(2)}});
         };
         COMPARE_MARKUP(pageWith(text, text), pageWith(harmlessLike(text), QStringLiteral("x")));
+    }
+
+    // The search field's text, and the delete links that carry it back.
+    void historySearchPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void historySearchPage()
+    {
+        QFETCH(QString, text);
+        const auto pageWith = [](const QString &url, const QString &title, const QString &search) {
+            return BrowserPages::historyPage({{url, title, when(1), 7}}, search, BrowserPages::actionKey());
+        };
+        COMPARE_MARKUP(pageWith(text, text, text), pageWith(harmlessLike(text), QStringLiteral("x"), QStringLiteral("x")));
+    }
+
+    // Bookmark titles and addresses in the bookmarks page (links, rename
+    // fields, the folder lists) and in the search field.
+    void bookmarksPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void bookmarksPage()
+    {
+        QFETCH(QString, text);
+        const auto pageWith = [](const QString &url, const QString &title, const QString &search) {
+            QTemporaryDir dir;
+            BookmarkStore store(dir.path());
+            const qint64 folder = store.addFolder(BookmarkStore::TOP_LEVEL, title);
+            store.addLink(folder, title, url);
+            store.addLink(BookmarkStore::TOP_LEVEL, title, url);
+            // The tree, then the search results (the harmless text matches too).
+            return BrowserPages::bookmarksPage(&store, {}, BrowserPages::actionKey(), title)
+                   + BrowserPages::bookmarksPage(&store, search, BrowserPages::actionKey());
+        };
+        COMPARE_MARKUP(pageWith(text, text, text), pageWith(harmlessLike(text), QStringLiteral("x"), QStringLiteral("x")));
+    }
+
+    // Bookmarks are bound to the statements, and the exported file reads
+    // back as they were, adding no tag or quote.
+    void bookmarkStoreAndFile_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void bookmarkStoreAndFile()
+    {
+        QFETCH(QString, text);
+        const auto exported = [](const QString &url, const QString &title) {
+            QTemporaryDir dir;
+            BookmarkStore store(dir.path());
+            const qint64 folder = store.addFolder(BookmarkStore::TOP_LEVEL, title);
+            store.addLink(folder, title, url);
+            return store.exportNodes();
+        };
+        const std::vector<BookmarkNode> nodes = exported(text, text);
+        QString stored = text;
+        if (text.startsWith(QChar(0xD800)))
+            stored[0] = QChar::ReplacementCharacter;
+        QCOMPARE(nodes.size(), size_t(1));
+        QCOMPARE(nodes[0].title, stored);
+        QCOMPARE(nodes[0].children.at(0).url, stored.trimmed());
+        const QByteArray file = BookmarkFile::write(nodes);
+        COMPARE_MARKUP(QString::fromUtf8(file),
+                       QString::fromUtf8(BookmarkFile::write(exported(QStringLiteral("https://h.example/"), QStringLiteral("x")))));
+        const BookmarkFile::Reading back = BookmarkFile::read(file);
+        QVERIFY(back.ok());
+        QCOMPARE(back.nodes.at(0).title, stored.trimmed());
+        QCOMPARE(back.nodes.at(0).children.at(0).url, stored.trimmed());
     }
 
     void downloadsPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
@@ -272,6 +332,10 @@ private slots:
             stored[0] = QChar::ReplacementCharacter;
         QCOMPARE(entries[1].url, stored);
         QCOMPARE(entries[1].title, stored);
+        // A search for the text finds that visit and nothing else.
+        const QList<HistoryEntry> found = reopened.search(text);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].url, stored);
     }
 
     // The address handed to a second copy of the browser is one argument it

@@ -123,7 +123,7 @@ private Q_SLOTS:
         QCOMPARE(describe(f->popTools), (QStringList{
             "OpenFile1|Open File...|Ctrl+O|3", "SaveToFile1|Save To File...|Ctrl+S|5", "-",
             "Print1|Print...|Ctrl+P|4", "PrinttoPDF1|Print to PDF...|Ctrl+Alt+P|8", "-",
-            "Zoom1|Zoom||10", "-",
+            "Zoom1|Zoom||10", "-", "Bookmarks1|Bookmarks||69", "-",
             "OmbrixWebApps1|Ombrix Web Apps||27", "OmbrixMediaplayer1|Ombrix Media-Player...||48",
             "DeveloperTools1|Open Developer Tools...||9", "BrowserTaskManager1|Tarvolo Task Manager...||14"}));
         QCOMPARE(describe(f->Zoom1), (QStringList{
@@ -142,7 +142,8 @@ private Q_SLOTS:
             "HideToolbar1|Hide Toolbar|Ctrl+Alt+T|46", "ToolbarHints1|Toolbar Hints||40",
             "ViewLinkStatusbar1|View Link Statusbar||42"}));
         QCOMPARE(describe(f->popClose), (QStringList{
-            "CloseWindow1|Close Active Tab|Ctrl+W|7", "CloseAllWindows1|Refresh and Restart Tarvolo||36", "-",
+            "CloseWindow1|Close Active Tab|Ctrl+W|7", "ReopenClosedTab1|Reopen Closed Tab|Ctrl+Shift+T|73",
+            "CloseAllWindows1|Refresh and Restart Tarvolo||36", "-",
             "AccessNASDevice1|Access NAS Device||65", "InternetRouter1|Access Internet Router||62",
             "WindowsTaskManager1|Windows Task Manager...||64",
             "OpenNetworkConnections1|Open Network Connections...||63", "-", "Exit1|Exit Tarvolo Browser||0"}));

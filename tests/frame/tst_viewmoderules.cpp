@@ -140,10 +140,20 @@ private Q_SLOTS:
             QTest::newRow("Ctrl+" + k) << c.key << "C" << false << false << true << c.action;
             QTest::newRow("Ctrl+" + k + " repeat") << c.key << "C" << false << true << true << Action::None;
             QTest::newRow("Ctrl+" + k + " release") << c.key << "C" << true << false << true << Action::None;
-            QTest::newRow("Ctrl+Shift+" + k) << c.key << "CS" << false << false << true << Action::None;
+            if (c.key != Qt::Key_T && c.key != Qt::Key_D && c.key != Qt::Key_O)
+                QTest::newRow("Ctrl+Shift+" + k) << c.key << "CS" << false << false << true << Action::None;
             QTest::newRow("Alt+" + k) << c.key << "A" << false << false << true << Action::None;
             QTest::newRow(k + " alone") << c.key << "" << false << false << true << Action::None;
         }
+        // The frame's own Ctrl+Shift keys; the Ctrl and Ctrl+Alt commands of
+        // the same letters stay as they are (rows above).
+        QTest::newRow("Ctrl+Shift+T") << int(Qt::Key_T) << "CS" << false << false << true << Action::ReopenClosedTab;
+        QTest::newRow("Ctrl+Shift+D") << int(Qt::Key_D) << "CS" << false << false << true << Action::BookmarkPage;
+        QTest::newRow("Ctrl+Shift+O") << int(Qt::Key_O) << "CS" << false << false << true << Action::BookmarksPage;
+        QTest::newRow("Ctrl+Shift+T repeat") << int(Qt::Key_T) << "CS" << false << true << true << Action::None;
+        QTest::newRow("Ctrl+Shift+T release") << int(Qt::Key_T) << "CS" << true << false << true << Action::None;
+        QTest::newRow("Ctrl+Alt+Shift+T") << int(Qt::Key_T) << "CAS" << false << false << true << Action::HideToolbar;
+        QTest::newRow("Ctrl+Shift+X with F11 held") << int(Qt::Key_X) << "CS1" << false << false << true << Action::PageFullScreen;
         QTest::newRow("Ctrl+Alt+unlisted") << int(Qt::Key_X) << "CA" << false << false << true << Action::None;
         QTest::newRow("Ctrl+unlisted") << int(Qt::Key_X) << "C" << false << false << true << Action::None;
         QTest::newRow("F11") << int(Qt::Key_F11) << "1" << false << false << false << Action::PageFullScreen;

@@ -274,6 +274,7 @@ void TestSettingsRecord::saveWritesDialogKeysInOrder()
                    "DisableBackgroundNetworking=1\n"
                    "EnableTrackingPrevention=1\n"
                    "NextToCurrentTabPage=1\n"
+                   "SpellCheckLanguage=\n"
                    "[Security Settings]\n"
                    "SmartScreen=1\n"));
 
@@ -286,7 +287,7 @@ void TestSettingsRecord::saveWritesDialogKeysInOrder()
     QCOMPARE(reread.FZoom, 80);
     QCOMPARE(reread.FDefaultDownloadFolder, QString(""));
     QCOMPARE(reread.FDefaultHomePageIndex, 9);
-    QCOMPARE(readBytes(m_path).count('\n'), 19);
+    QCOMPARE(readBytes(m_path).count('\n'), 20);
 }
 
 void TestSettingsRecord::everyWrittenKeyReadsBack()

@@ -2,11 +2,21 @@
 
 #include "engine/SchemeReply.h"
 
+#include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 
 namespace {
+
+// The Password Manager lives at the wallet's root and at "/passwords".
+bool isWalletPage(const QUrl &url)
+{
+    const QString path = url.path();
+    return BrowserPages::pageFor(url) == BrowserPages::Page::Wallet
+           && (path.isEmpty() || path == QLatin1String("/")
+               || path.compare(QLatin1String("/passwords"), Qt::CaseInsensitive) == 0);
+}
 
 template <typename T>
 T read(const std::function<T()> &from)
@@ -25,6 +35,20 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
+        const QUrl url = job->requestUrl();
+        if (m_source.wallet && job->requestMethod() == "GET" && isWalletPage(url)) {
+            // The job goes away when the tab does before the keyring answers.
+            QPointer<QWebEngineUrlRequestJob> held(job);
+            m_source.wallet(url, [held](std::optional<QUrl> redirect, QByteArray html) {
+                if (!held)
+                    return;
+                if (redirect)
+                    held->redirect(*redirect);
+                else
+                    replyWith(held, "text/html", html);
+            });
+            return;
+        }
         replyWith(job, "text/html", browserPageContent(job->requestUrl(), job->requestMethod(), m_source));
     }
 
@@ -45,7 +69,7 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
     const QString path = url.path();
     const bool downloadsList = BrowserPages::pageFor(url) == BrowserPages::Page::Downloads
                                && path.compare(QLatin1String("/all"), Qt::CaseInsensitive) == 0;
-    if (!path.isEmpty() && path != QLatin1String("/") && !downloadsList)
+    if (!path.isEmpty() && path != QLatin1String("/") && !downloadsList && !isWalletPage(url))
         return std::nullopt;
     QString html;
     switch (BrowserPages::pageFor(url)) {

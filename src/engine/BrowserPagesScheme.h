@@ -3,6 +3,7 @@
 #include "engine/BrowserPages.h"
 
 #include <QByteArray>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,9 @@ struct BrowserPagesSource
     std::function<EngineOptions()> options;
     std::function<QList<DownloadRecord>()> downloads;
     std::function<QString()> dataFolder;
+    // The Password Manager, answered later (it reads the keyring): a
+    // redirect, or the page.
+    std::function<void(const QUrl &, std::function<void(std::optional<QUrl>, QByteArray)>)> wallet;
 };
 
 // Serves the browser's own pages under the "edge" scheme on a profile.

@@ -6,15 +6,20 @@
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
+#include "engine/PageNotifications.h"
 #include "engine/TWVPage.h"
+#include "engine/WalletPage.h"
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
+#include "engine/SitePermissionRequests.h"
 #include "engine/SiteStorageFolders.h"
 #include "platform/ExecutableDir.h"
+#include "platform/KeyringPasswords.h"
 #include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -31,6 +36,7 @@ bool acceptCookieWithTrackingPrevention(bool thirdParty)
 TWVLoader::TWVLoader(QObject *parent)
     : QObject(parent)
     , m_downloads(new TWVDownloads(&Downloads, this))
+    , m_passwords(new KeyringPasswords(this))
 {
 }
 
@@ -88,7 +94,12 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
     pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
+    pages.wallet = [passwords = QPointer<KeyringPasswords>(m_passwords)](
+                       const QUrl &url, std::function<void(std::optional<QUrl>, QByteArray)> reply) {
+        WalletPage::answer(url, passwords, std::move(reply));
+    };
     installBrowserPagesScheme(profile, pages);
+    presentPageNotifications(profile);
     m_downloads->watch(profile);
     applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;
@@ -132,6 +143,7 @@ void TWVLoader::completeStart()
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         configureProfile(m_profile);
         trackBrowsingData(m_profile);
+        SiteAnswers::open(pathInDataDir(SITE_PERMISSIONS_FILE));
         markStartup("profile made");
         openHistory();
         markStartup("history open");

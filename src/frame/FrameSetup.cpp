@@ -5,6 +5,8 @@
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
+#include "frame/SignInNotice.h"
+#include "frame/SitePermissionBar.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "platform/Connectivity.h"
@@ -27,6 +29,8 @@ void TFrameChild::connectBrowserEvents()
     connectPopupEvents();
     connectDownloadEvents();
     connectPromptEvents();
+    SitePermissionBar::attach(this);
+    SignInNotice::attach(this);
 }
 
 void TFrameChild::CreateAllHandles()

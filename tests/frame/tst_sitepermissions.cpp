@@ -336,6 +336,42 @@ private Q_SLOTS:
         QDBusConnection::disconnectFromBus("fake-notifications");
     }
 
+    // This test's bus has no keyring on it.
+    void withoutAKeyringNothingIsSavedAndTheUserIsToldOnce()
+    {
+        if (!busError.isEmpty())
+            QSKIP(qPrintable("no session bus for the test: " + busError));
+        fx->server.route("/login.html", HttpResponse::html(
+            "<title>Sign in</title><form method=post action=/asks.html><input id=user>"
+            "<input id=pw type=password><button id=go>Go</button></form>"));
+        const auto signIn = [this](TBrowserTab *tab) {
+            evaluateScript(tab, "document.getElementById('user').value = 'ann';"
+                                "document.getElementById('pw').value = 'secret';"
+                                "document.getElementById('go').click(); 1");
+            return waitUntil([&] { return title(tab) == "Asks"; });
+        };
+        const auto notices = [](TBrowserTab *tab) {
+            int visible = 0;
+            for (NoticeBar *bar : tab->FBrowserFrame->findChildren<NoticeBar *>(QStringLiteral("SignInNotice")))
+                visible += bar->isVisible() ? 1 : 0;
+            return visible;
+        };
+        TBrowserTab *tab = fx->openWindowOn(fx->server.url("/login.html"));
+        QVERIFY(tab);
+        QVERIFY(signIn(tab));
+        QVERIFY(waitUntil([&] { return notices(tab) == 1; }));
+        NoticeBar *told = tab->FBrowserFrame->findChild<NoticeBar *>(QStringLiteral("SignInNotice"));
+        QVERIFY2(told->text().contains("no keyring answered; nothing was saved"), qPrintable(told->text()));
+        told->closeButton()->click();
+        QVERIFY(waitUntil([&] { return notices(tab) == 0; }));
+
+        tab->FBrowser->Navigate(fx->server.url("/login.html"));
+        QVERIFY(waitUntil([&] { return title(tab) == "Sign in"; }));
+        QVERIFY(signIn(tab));
+        QTest::qWait(1000);
+        QCOMPARE(notices(tab), 0);
+    }
+
     void cleanupTestCase()
     {
         fx.reset();

@@ -4,6 +4,7 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace {
@@ -37,9 +38,27 @@ bool TestSessionBus::start(QString *why)
         *why = QStringLiteral("dbus-daemon is not installed (Debian package dbus-daemon)");
         return false;
     }
+    // A bus that starts no service on demand: with the usual session
+    // configuration, the first keyring call would start the machine's own
+    // keyring daemon on the user's real keyring folder.
+    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *why = QStringLiteral("cannot write %1").arg(config);
+        return false;
+    }
+    file.write(QStringLiteral(
+                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                   "<busconfig><type>session</type><listen>unix:dir=%1</listen><auth>EXTERNAL</auth>\n"
+                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+                   .arg(m_dir.path())
+                   .toUtf8());
+    file.close();
     m_bus = std::make_unique<QProcess>();
     m_bus->setProcessChannelMode(QProcess::SeparateChannels);
-    m_bus->start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+    m_bus->start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
                           QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!m_bus->waitForStarted(5000)) {
         *why = QStringLiteral("dbus-daemon did not start: ") + m_bus->errorString();

@@ -16,6 +16,7 @@ PACKAGES=(
   fonts-crosextra-carlito fonts-wine breeze-icon-theme libqt6svg6
   dpkg-dev file
   hunspell-en-us
+  libsecret-1-dev dbus-daemon
 )
 PACKAGING_PACKAGES=(lintian appstream man-db)
 case "${1:-}" in
@@ -24,9 +25,11 @@ case "${1:-}" in
   *) echo "usage: $0 [--packaging]" >&2; exit 2 ;;
 esac
 # Installed without the packages they recommend: the EasyList files of this one
-# become the default block list, and it would otherwise pull in Chromium.
+# become the default block list, and it would otherwise pull in Chromium. The
+# keyring is the Secret Service the password tests start; its PAM and PKCS#11
+# parts would change how the machine's log-ins work.
 PACKAGES_WITHOUT_RECOMMENDS=(
-  webext-ublock-origin-chromium
+  webext-ublock-origin-chromium gnome-keyring
 )
 
 missing_of() {

@@ -320,11 +320,81 @@ QString actionKey()
     return key;
 }
 
-QString walletPage()
+QUrl walletCommand(const QString &command, const QString &site, const QString &userName,
+                   const QString &token)
 {
-    return page(TitleRules::PASSWORD_MANAGER_NAME,
-                QStringLiteral("<p>Tarvolo stores no passwords. Nothing typed into a page's "
-                               "sign-in form is kept by this browser.</p>\n"));
+    QUrl url(QStringLiteral("edge://wallet/passwords"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("do"), command);
+    query.addQueryItem(QStringLiteral("site"), QString::fromLatin1(QUrl::toPercentEncoding(site)));
+    query.addQueryItem(QStringLiteral("user"), QString::fromLatin1(QUrl::toPercentEncoding(userName)));
+    query.addQueryItem(QStringLiteral("token"), token);
+    url.setQuery(query);
+    return url;
+}
+
+namespace {
+
+QString commandLink(const QString &command, const QString &site, const QString &userName,
+                    const QString &token, const QString &caption)
+{
+    return QStringLiteral("<a class=\"command\" href=\"%1\">%2</a>")
+        .arg(escaped(walletCommand(command, site, userName, token).toString(QUrl::FullyEncoded)),
+             escaped(caption));
+}
+
+} // namespace
+
+QString walletPage(const WalletContent &content)
+{
+    QString body;
+    if (!content.keyringAnswered) {
+        body += QStringLiteral("<p class=\"note\" id=\"keyring\">Tarvolo keeps passwords in the "
+                               "desktop's keyring, and no keyring answered: %1</p>\n")
+                    .arg(escaped(content.keyringError));
+    }
+    if (content.signIns.isEmpty()) {
+        body += QStringLiteral("<p class=\"empty\">No passwords saved</p>\n");
+    } else {
+        body += QStringLiteral("<table id=\"signIns\">\n<tr><th>Site</th><th>User name</th>"
+                               "<th>Password</th><th></th></tr>\n");
+        for (const auto &[site, userName] : content.signIns) {
+            const bool shown = content.shown && content.shown->first == site
+                               && content.shown->second == userName;
+            QString password = shown ? QStringLiteral("<span class=\"password\">%1</span>")
+                                           .arg(escaped(content.shownPassword))
+                                     : QStringLiteral("&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;");
+            QString commands;
+            if (!content.token.isEmpty()) {
+                if (shown)
+                    password += QStringLiteral(" <a class=\"command\" href=\"edge://wallet/passwords\">Hide</a>");
+                else
+                    password += QLatin1Char(' ')
+                                + commandLink(QStringLiteral("show"), site, userName, content.token,
+                                              QStringLiteral("Show"));
+                commands = commandLink(QStringLiteral("delete"), site, userName, content.token,
+                                       QStringLiteral("Delete"));
+            }
+            body += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td></tr>\n")
+                        .arg(escaped(site), escaped(userName), password, commands);
+        }
+        body += QStringLiteral("</table>\n");
+    }
+    if (!content.neverSites.isEmpty()) {
+        body += QStringLiteral("<h2>Never saved</h2>\n<ul id=\"never\">\n");
+        for (const QString &site : content.neverSites) {
+            const QString remove = content.token.isEmpty()
+                                       ? QString()
+                                       : commandLink(QStringLiteral("allow"), site, QString(),
+                                                     content.token, QStringLiteral("Remove"));
+            body += QStringLiteral("<li>%1 %2</li>\n").arg(escaped(site), remove);
+        }
+        body += QStringLiteral("</ul>\n");
+    }
+    body += QStringLiteral("<p class=\"note\">Passwords are kept in the desktop's keyring, not in "
+                           "Tarvolo's folder. \"Passwords and other Sign-in data\" in \"Clear "
+                           "Selected Data...\" removes them all.</p>\n");
+    return page(TitleRules::PASSWORD_MANAGER_NAME, body);
 }
 
 QString flagsPage(const EngineOptions &options, const QString &dataFolder)

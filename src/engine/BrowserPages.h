@@ -6,7 +6,10 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 // One download as the downloads page lists it.
 struct DownloadRecord
@@ -47,8 +50,29 @@ QString bookmarksPage(const BookmarkStore *store, const QString &search, const Q
 // it, so it cannot make the browser change anything by opening an address.
 QString actionKey();
 
-// "edge://wallet/": this browser keeps no passwords.
-QString walletPage();
+// What "edge://wallet/passwords" shows.
+struct WalletContent
+{
+    bool keyringAnswered = true;
+    QString keyringError;
+    QList<std::pair<QString, QString>> signIns; // site and user name, in order
+    QStringList neverSites;
+    // The one sign-in whose password is shown, at the user's request.
+    std::optional<std::pair<QString, QString>> shown;
+    QString shownPassword;
+    // Goes into the page's own links; without it the page offers no
+    // Show or Delete (a link made elsewhere cannot carry it).
+    QString token;
+};
+
+// The address of a Password Manager command ("show", "delete", "allow").
+QUrl walletCommand(const QString &command, const QString &site, const QString &userName,
+                   const QString &token);
+
+// "edge://wallet/passwords": the sites and user names saved in the
+// keyring, passwords hidden unless one was asked for, each with Delete; the
+// sites never to save passwords for.
+QString walletPage(const WalletContent &content = {});
 
 // "edge://flags": the engine-wide options and their values.
 // The page also names the folder the browser keeps its files in.

@@ -2,12 +2,22 @@
 
 #include "engine/SchemeReply.h"
 
+#include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlSchemeHandler>
 #include <QUrlQuery>
 
 namespace {
+
+// The Password Manager lives at the wallet's root and at "/passwords".
+bool isWalletPage(const QUrl &url)
+{
+    const QString path = url.path();
+    return BrowserPages::pageFor(url) == BrowserPages::Page::Wallet
+           && (path.isEmpty() || path == QLatin1String("/")
+               || path.compare(QLatin1String("/passwords"), Qt::CaseInsensitive) == 0);
+}
 
 template <typename T>
 T read(const std::function<T()> &from)
@@ -26,7 +36,21 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
-        if (const std::optional<QUrl> next = browserPageAction(job->requestUrl(), job->requestMethod(), m_source)) {
+        const QUrl url = job->requestUrl();
+        if (m_source.wallet && job->requestMethod() == "GET" && isWalletPage(url)) {
+            // The job goes away when the tab does before the keyring answers.
+            QPointer<QWebEngineUrlRequestJob> held(job);
+            m_source.wallet(url, [held](std::optional<QUrl> redirect, QByteArray html) {
+                if (!held)
+                    return;
+                if (redirect)
+                    held->redirect(*redirect);
+                else
+                    replyWith(held, "text/html", html);
+            });
+            return;
+        }
+        if (const std::optional<QUrl> next = browserPageAction(url, job->requestMethod(), m_source)) {
             job->redirect(*next);
             return;
         }
@@ -130,7 +154,7 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
     const bool downloadsList = (BrowserPages::pageFor(url) == BrowserPages::Page::Downloads
                                 || BrowserPages::pageFor(url) == BrowserPages::Page::History)
                                && path.compare(QLatin1String("/all"), Qt::CaseInsensitive) == 0;
-    if (!path.isEmpty() && path != QLatin1String("/") && !downloadsList)
+    if (!path.isEmpty() && path != QLatin1String("/") && !downloadsList && !isWalletPage(url))
         return std::nullopt;
     QString html;
     switch (BrowserPages::pageFor(url)) {

@@ -3,6 +3,7 @@
 #include "engine/BrowserPages.h"
 
 #include <QByteArray>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -21,6 +22,9 @@ struct BrowserPagesSource
     std::function<QList<HistoryEntry>(const QString &)> searchHistory;
     std::function<bool(qint64)> deleteVisit;
     std::function<BookmarkStore *()> bookmarks;
+    // The Password Manager, answered later (it reads the keyring): a
+    // redirect, or the page.
+    std::function<void(const QUrl &, std::function<void(std::optional<QUrl>, QByteArray)>)> wallet;
 };
 
 // Serves the browser's own pages under the "edge" scheme on a profile.

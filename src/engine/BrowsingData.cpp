@@ -1,8 +1,10 @@
 #include "engine/BrowsingData.h"
 
+#include "engine/SitePermissionRequests.h"
 #include "engine/SiteStorageFolders.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
+#include "platform/KeyringPasswords.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -453,9 +455,27 @@ ClearRequest clearBrowsingData(TWVBrowser *browser, BrowsingDataKind kind, const
         completeLater(part, marked);
         return ClearRequest::Accepted;
     }
-    case BrowsingDataKind::Passwords:
+    case BrowsingDataKind::SiteSettings: {
+        QString error;
+        if (!SiteAnswers::forgetAll(&error)) {
+            qWarning("%s", qPrintable(error));
+            return ClearRequest::Refused;
+        }
+        break;
+    }
+    case BrowsingDataKind::Passwords: {
+        KeyringPasswords *passwords = GlobalWebView2Loader ? GlobalWebView2Loader->passwords() : nullptr;
+        if (!passwords)
+            return ClearRequest::Refused;
+        passwords->removeAll([completed](KeyringPasswords::Status status) {
+            if (!status.ok)
+                qWarning("%s", qPrintable(status.error));
+            if (completed)
+                completed(status.ok);
+        });
+        return ClearRequest::Accepted;
+    }
     case BrowsingDataKind::Autofill:
-    case BrowsingDataKind::SiteSettings:
         return ClearRequest::NothingStored;
     }
     completeLater(completed, true);
@@ -488,7 +508,13 @@ void clearDataForOrigin(TWVBrowser *browser, const QString &origin, const ClearC
         completeLater(completed, false);
         return;
     }
-    const ClearCompleted part = joinCompletions(completed, int(profiles.size()));
+    // What the site was allowed or refused goes with its data.
+    QString error;
+    const bool answersForgotten = SiteAnswers::forgetSite(normalised, &error);
+    if (!answersForgotten)
+        qWarning("%s", qPrintable(error));
+    const ClearCompleted part = joinCompletions(completed, int(profiles.size()) + 1);
     for (QWebEngineProfile *profile : profiles)
         ProfileDataKeeper::of(profile)->clearOrigin(normalised, ProfileDataKeeper::Cookies::Delete, part);
+    completeLater(part, answersForgotten);
 }

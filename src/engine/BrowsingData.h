@@ -18,8 +18,11 @@ class TWVBrowser;
 //   every site the browser knows it has visited, at once; their cookies
 //   stay. The storage folders of every site, including those of earlier
 //   runs, are removed when the browser closes (SiteStorageFolders.h).
-// - Passwords, Autofill, SiteSettings: this engine keeps no passwords or
-//   autofill data and does not persist site settings; nothing to clear.
+// - Passwords: every saved sign-in and every site never to save for, in
+//   the desktop's keyring.
+// - SiteSettings: every answer sites were given (SitePermissionRequests.h),
+//   of ordinary and private tabs.
+// - Autofill: this engine keeps no autofill data; nothing to clear.
 enum class BrowsingDataKind {
     Cookies,
     BrowsingHistory,
@@ -53,7 +56,8 @@ bool clearBrowsingDataAll(TWVBrowser *browser, const ClearCompleted &completed =
 // All stored data of one origin ("https://host[:port]") that the engine
 // lets the browser reach: its cookies, local and session storage, IndexedDB
 // and Cache Storage (service workers stay: an empty document given the
-// origin may not ask for them). The
+// origin may not ask for them), and the answers it was given (camera,
+// notifications, ...). Its saved passwords stay. The
 // text is taken as typed; anything after the host and port is ignored, and
 // text that names no http or https origin fails. Nothing is loaded from the
 // network: the storage is reached from an empty document given that origin.

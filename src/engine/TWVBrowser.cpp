@@ -4,6 +4,8 @@
 
 #include "engine/MakerSiteRedirect.h"
 #include "engine/ScriptDialogPanel.h"
+#include "engine/SignInKeeper.h"
+#include "engine/SitePermissionRequests.h"
 #include "engine/StoppedPagePanel.h"
 #include "engine/TDownloadsFlyout.h"
 #include "engine/TPopupWindow.h"
@@ -267,6 +269,15 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     m_host = host;
     registerPage(page);
     wireRequestHandling(page);
+    m_sitePermissions = new SitePermissionRequests(page);
+    connect(m_sitePermissions, &SitePermissionRequests::questionAsked, this,
+            &TWVBrowser::SitePermissionQuestionAsked);
+    QPointer<TWVBrowser> autosaveOf(this);
+    auto *signIns = new SignInKeeper(page, GlobalWebView2Loader->passwords(), [autosaveOf] {
+        return autosaveOf && autosaveOf->PasswordAutosaveEnabled();
+    });
+    connect(signIns, &SignInKeeper::saved, this, &TWVBrowser::SignInSaved);
+    connect(signIns, &SignInKeeper::notSaved, this, &TWVBrowser::SignInNotSaved);
     page->setAudioMuted(GlobalWebView2Loader->Options.muteAudio);
 
     m_statusBubble = new QLabel(view);
@@ -317,6 +328,11 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
     markStartup("the frame is set up");
     if (self && m_view && !DefaultURL.isEmpty())
         Navigate(DefaultURL);
+}
+
+SitePermissionRequests *TWVBrowser::sitePermissions() const
+{
+    return m_sitePermissions;
 }
 
 bool TWVBrowser::Initialized() const

@@ -27,6 +27,9 @@ class QWebEngineView;
 class QWebEngineNewWindowRequest;
 class TDownloadsFlyout;
 class TWVWindowParent;
+class SitePermissionQuestion;
+class SitePermissionRequests;
+class SavedSignInNotice;
 
 // One engine view and the operations the frame drives it with. The view is
 // created inside a host window on the shared environment; creation completes
@@ -134,6 +137,10 @@ public:
     // DownloadStarting, then opens the downloads flyout unless handled.
     void raiseDownloadStarting(TWVDownloadStarting &args);
 
+    // The questions of the view's page about what its site may do, and the
+    // downloads it starts on its own; null before the view exists.
+    SitePermissionRequests *sitePermissions() const;
+
     // The downloads flyout of this view.
     void OpenDefaultDownloadDialog();
     void CloseDefaultDownloadDialog();
@@ -186,6 +193,12 @@ Q_SIGNALS:
     void WindowCloseRequested();
     void ContextMenuRequested();
     void FindTextFinished(int activeMatch, int numberOfMatches);
+    // The page's site asks for something the user has not answered yet.
+    void SitePermissionQuestionAsked(SitePermissionQuestion *question);
+    // A sign-in submitted in the page was saved in the keyring; or it was
+    // not, since no keyring answered.
+    void SignInSaved(std::shared_ptr<SavedSignInNotice> notice);
+    void SignInNotSaved(const QString &why);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -236,4 +249,5 @@ private:
     std::shared_ptr<TWVPendingPage> m_adopted;
     QPointer<TWVWindowParent> m_host;
     TDownloadsFlyout *m_flyout = nullptr;
+    QPointer<SitePermissionRequests> m_sitePermissions;
 };

@@ -2,6 +2,8 @@
 // content, and the key events and full-screen requests the frame reacts to.
 #include "engine/DownloadRequestPage.h"
 #include "engine/TWVBrowser.h"
+#include "engine/SitePermissionRequests.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/PdfPrinting.h"
 
@@ -53,8 +55,13 @@ bool TWVBrowser::eventFilter(QObject *watched, QEvent *event)
             watchKeysOf(static_cast<QChildEvent *>(event)->child());
         return false;
     }
-    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        || watched != m_view->focusProxy())
+    if (watched != m_view->focusProxy())
+        return false;
+    // What the user does in the page, as the download rule counts it.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+        && m_sitePermissions)
+        m_sitePermissions->userActed();
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
     const bool released = event->type() == QEvent::KeyRelease;

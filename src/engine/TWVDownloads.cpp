@@ -1,12 +1,14 @@
 #include "engine/TWVDownloads.h"
 
 #include "engine/DownloadRequestPage.h"
+#include "engine/SitePermissionRequests.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVRequests.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QWebEnginePage>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -24,7 +26,49 @@ struct TWVDownloads::Entry
     qint64 received = 0; // last known, for after the request is gone
     qint64 total = -1;
     QString failure;
+    // A download the page started on its own that waits for the site's
+    // leave: the engine writes it into a waiting folder, and it moves to
+    // `path` once allowed (or goes once refused).
+    bool waiting = false;
+    QString waitingPath;
+    bool finishedWaiting = false;
 };
+
+namespace {
+
+// Beside the profile's own data, so that a waiting download never shows in
+// the download folder; the system's temporary folder for private tabs.
+QString waitingFolderFor(QWebEngineDownloadRequest *request)
+{
+    QWebEnginePage *page = downloadRequestPage(request);
+    const QString storage = page && !page->profile()->isOffTheRecord()
+                                ? page->profile()->persistentStoragePath()
+                                : QString();
+    return QDir(storage.isEmpty() ? QDir::tempPath() : storage)
+        .filePath(QStringLiteral("Waiting Downloads"));
+}
+
+// `path`, or the first "name (n).ext" beside it that is free.
+QString freePath(const QString &path)
+{
+    const QFileInfo info(path);
+    QString candidate = path;
+    for (int n = 1; QFileInfo::exists(candidate); ++n) {
+        const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
+        candidate = info.dir().filePath(QStringLiteral("%1 (%2)%3").arg(info.baseName()).arg(n).arg(suffix));
+    }
+    return candidate;
+}
+
+bool moveFile(const QString &from, const QString &to)
+{
+    if (QFile::rename(from, to))
+        return true;
+    // Another file system: copied, then the waiting copy goes.
+    return QFile::copy(from, to) && QFile::remove(from);
+}
+
+} // namespace
 
 TWVDownloads::TWVDownloads(QList<DownloadRecord> *records, QObject *parent)
     : QObject(parent)
@@ -61,11 +105,46 @@ void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
     const quint32 id = entry->id;
     Q_EMIT downloadStarted(id);
 
+    QPointer<TWVBrowser> owner = TWVBrowser::owning(downloadRequestPage(request));
+    // A page that starts one download after another on its own: beyond the
+    // first, each waits (accepted, paused) until the user lets the site
+    // download multiple files, or goes at once when the site's answer is known.
+    if (owner && owner->sitePermissions()) {
+        QPointer<TWVDownloads> self(this);
+        const DownloadBurst::Decision decision =
+            owner->sitePermissions()->downloadStarting([self, id](bool go) {
+                if (!self)
+                    return;
+                self->release(id, go);
+            });
+        if (decision == DownloadBurst::Decision::Refuse) {
+            request->cancel();
+            end(entry, State::Cancelled);
+            return;
+        }
+        if (decision == DownloadBurst::Decision::Wait) {
+            const QString folder = waitingFolderFor(request);
+            QDir().mkpath(folder);
+            entry->waiting = true;
+            entry->waitingPath = QDir(folder).filePath(QString::number(id) + QLatin1Char('-')
+                                                       + request->downloadFileName());
+            request->setDownloadDirectory(folder);
+            request->setDownloadFileName(QFileInfo(entry->waitingPath).fileName());
+            connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, id] {
+                if (Entry *e = find(id))
+                    onStateChanged(e);
+            });
+            request->accept();
+            request->pause();
+            Q_EMIT changed();
+            return;
+        }
+    }
+
     TWVDownloadStarting args;
     args.id = id;
     args.uri = entry->url;
     args.ResultFilePath = entry->path;
-    QPointer<TWVBrowser> owner = TWVBrowser::owning(downloadRequestPage(request));
     if (owner)
         owner->raiseDownloadStarting(args);
     // The handler may have let other work run; the request may be gone.
@@ -119,6 +198,12 @@ void TWVDownloads::onStateChanged(Entry *entry)
         Q_EMIT changed();
         break;
     case QWebEngineDownloadRequest::DownloadCompleted:
+        if (entry->waiting) {
+            entry->finishedWaiting = true; // moved or removed once the site is answered
+            break;
+        }
+        if (!entry->waitingPath.isEmpty())
+            placeWaitingFile(entry);
         end(entry, State::Completed);
         break;
     case QWebEngineDownloadRequest::DownloadCancelled:
@@ -192,4 +277,40 @@ void TWVDownloads::cancel(quint32 id)
 {
     if (Entry *entry = find(id); entry && entry->request)
         entry->request->cancel();
+}
+
+void TWVDownloads::release(quint32 id, bool go)
+{
+    Entry *entry = find(id);
+    if (!entry || !entry->waiting)
+        return;
+    entry->waiting = false;
+    if (!go) {
+        if (entry->request && !entry->finishedWaiting)
+            entry->request->cancel();
+        QFile::remove(entry->waitingPath);
+        QDir().rmdir(QFileInfo(entry->waitingPath).absolutePath());
+        end(entry, State::Cancelled);
+        return;
+    }
+    if (entry->finishedWaiting) {
+        placeWaitingFile(entry);
+        end(entry, State::Completed);
+        return;
+    }
+    if (entry->request && entry->request->isPaused())
+        entry->request->resume();
+}
+
+void TWVDownloads::placeWaitingFile(Entry *entry)
+{
+    const QString target = freePath(entry->path);
+    if (!moveFile(entry->waitingPath, target)) {
+        entry->failure = QStringLiteral("The file could not be moved to \"%1\".").arg(target);
+        return;
+    }
+    entry->path = target;
+    if (m_records && entry->record >= 0)
+        (*m_records)[entry->record].fileName = QFileInfo(target).fileName();
+    QDir().rmdir(QFileInfo(entry->waitingPath).absolutePath());
 }

@@ -42,6 +42,9 @@ public:
     Info info(quint32 id) const;
     int runningCount() const;
     void cancel(quint32 id);
+    // A download that waits for its site's leave to download multiple
+    // files: goes on into its folder, or is cancelled and removed.
+    void release(quint32 id, bool go);
 
 Q_SIGNALS:
     void downloadStarted(quint32 id);
@@ -56,6 +59,7 @@ private:
     void onRequested(QWebEngineDownloadRequest *request);
     void onStateChanged(Entry *entry);
     void end(Entry *entry, DownloadProgress::State state);
+    void placeWaitingFile(Entry *entry);
     Entry *find(quint32 id) const;
     Info infoOf(const Entry &entry) const;
 

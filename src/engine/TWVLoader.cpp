@@ -7,16 +7,21 @@
 #include "engine/ExtensionStore.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVDownloads.h"
+#include "engine/PageNotifications.h"
 #include "engine/TWVPage.h"
+#include "engine/WalletPage.h"
 #include "engine/BrowsingData.h"
 #include "engine/MakerSiteScheme.h"
+#include "engine/SitePermissionRequests.h"
 #include "engine/SiteStorageFolders.h"
 #include "engine/SpellCheck.h"
 #include "platform/ExecutableDir.h"
+#include "platform/KeyringPasswords.h"
 #include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
@@ -33,6 +38,7 @@ bool acceptCookieWithTrackingPrevention(bool thirdParty)
 TWVLoader::TWVLoader(QObject *parent)
     : QObject(parent)
     , m_downloads(new TWVDownloads(&Downloads, this))
+    , m_passwords(new KeyringPasswords(this))
 {
 }
 
@@ -95,8 +101,13 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
     pages.dataFolder = [] { return QDir::toNativeSeparators(dataDir()); };
+    pages.wallet = [passwords = QPointer<KeyringPasswords>(m_passwords)](
+                       const QUrl &url, std::function<void(std::optional<QUrl>, QByteArray)> reply) {
+        WalletPage::answer(url, passwords, std::move(reply));
+    };
     installBrowserPagesScheme(profile, pages);
     SpellCheck::apply(profile, SpellCheck::languageFor(Options.spellCheckLanguage));
+    presentPageNotifications(profile);
     m_downloads->watch(profile);
     applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;
@@ -151,6 +162,7 @@ void TWVLoader::completeStart()
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
         configureProfile(m_profile);
         trackBrowsingData(m_profile);
+        SiteAnswers::open(pathInDataDir(SITE_PERMISSIONS_FILE));
         markStartup("profile made");
         openHistory();
         openBookmarks();

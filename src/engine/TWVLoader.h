@@ -10,6 +10,7 @@
 
 class BookmarkStore;
 class ExtensionStore;
+class KeyringPasswords;
 class QWebEngineProfile;
 class QWebEngineCookieStore;
 
@@ -48,6 +49,8 @@ public:
     // The surfing history in the user-data folder, opened when the
     // environment starts; null while it is closed.
     HistoryStore *history() const { return m_history.get(); }
+    // The saved sign-ins, in the desktop's keyring.
+    KeyringPasswords *passwords() const { return m_passwords; }
     // The installed extensions, when extensions are enabled; null otherwise.
     ExtensionStore *extensions() const { return m_extensions.get(); }
     void openHistory();
@@ -85,9 +88,13 @@ private:
     std::unique_ptr<BookmarkStore> m_bookmarks;
     std::unique_ptr<ExtensionStore> m_extensions;
     class TWVDownloads *m_downloads = nullptr;
+    KeyringPasswords *m_passwords = nullptr;
 };
 
 extern TWVLoader *GlobalWebView2Loader;
+
+// The answers sites were given, in the data folder.
+inline const QString SITE_PERMISSIONS_FILE = QStringLiteral("SitePermissions.json");
 
 // The tracking-prevention rule: third-party cookies are refused.
 bool acceptCookieWithTrackingPrevention(bool thirdParty);

@@ -1,6 +1,7 @@
 #include "engine/TWVPage.h"
 
 #include "engine/PageHidingStyles.h"
+#include "engine/SignInScripts.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -167,4 +168,16 @@ bool TWVPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
     if (result)
         *result = dialog.text;
     return true;
+}
+
+void TWVPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                       int lineNumber, const QString &sourceID)
+{
+    // Any page may log the same text; it only makes the browser look at what
+    // the sign-in script remembered, in the script's own world.
+    if (message == SignInScripts::SUBMITTED_NOTE) {
+        Q_EMIT signInSubmitted();
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }

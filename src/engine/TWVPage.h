@@ -54,8 +54,14 @@ public:
     // the engine again before the navigation gets anywhere.
     void leaveDocument();
 
+Q_SIGNALS:
+    // The sign-in script saw a sign-in form submitted (SignInScripts).
+    void signInSubmitted();
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
+                                  int lineNumber, const QString &sourceID) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,

@@ -7,6 +7,8 @@
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
+#include "frame/SignInNotice.h"
+#include "frame/SitePermissionBar.h"
 #include "look/AddressBox.h"
 #include "look/GradientButton.h"
 #include "platform/Connectivity.h"
@@ -29,6 +31,8 @@ void TFrameChild::connectBrowserEvents()
     connectPopupEvents();
     connectDownloadEvents();
     connectPromptEvents();
+    SitePermissionBar::attach(this);
+    SignInNotice::attach(this);
 }
 
 void TFrameChild::CreateAllHandles()

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void downloadsListEveryRecordEscaped();
     void flagsShowEveryOptionAndItsValue_data();
     void flagsShowEveryOptionAndItsValue();
-    void walletSaysNoPasswordsAreStored();
+    void walletListsSignInsWithoutTheirPasswords();
     void unknownPageEscapesTheAddress();
 };
 
@@ -214,11 +214,38 @@ void TestBrowserPages::flagsShowEveryOptionAndItsValue()
                 .contains(QLatin1String("<span id=\"dataFolder\">/home/a&amp;b/.local/share/tarvolo</span>")));
 }
 
-void TestBrowserPages::walletSaysNoPasswordsAreStored()
+void TestBrowserPages::walletListsSignInsWithoutTheirPasswords()
 {
-    const QString html = walletPage();
-    QVERIFY(html.contains(QLatin1String("<title>Tarvolo Password Manager</title>")));
-    QVERIFY(html.contains(QLatin1String("stores no passwords")));
+    const QString empty = walletPage();
+    QVERIFY(empty.contains(QLatin1String("<title>Tarvolo Password Manager</title>")));
+    QVERIFY(empty.contains(QLatin1String("No passwords saved")));
+
+    WalletContent content;
+    content.signIns = {{"https://a.example", "ann"}, {"https://b.example", "bob"}};
+    content.neverSites = {"https://c.example"};
+    content.token = "t0k3n";
+    QString html = walletPage(content);
+    QVERIFY(html.contains("<td>https://a.example</td><td>ann</td>"));
+    QVERIFY(html.contains("<li>https://c.example "));
+    QCOMPARE(count(html, QStringLiteral("do=show")), 2);
+    QCOMPARE(count(html, QStringLiteral("do=delete")), 2);
+    QCOMPARE(count(html, QStringLiteral("token=t0k3n")), 5);
+    QVERIFY(!html.contains("class=\"password\""));
+
+    // Asked for, the one password shows; the others stay hidden.
+    content.shown = std::make_pair(QStringLiteral("https://b.example"), QStringLiteral("bob"));
+    content.shownPassword = "hunter2";
+    html = walletPage(content);
+    QCOMPARE(count(html, QStringLiteral("hunter2")), 1);
+    QCOMPARE(count(html, QStringLiteral("do=show")), 1);
+
+    // Without the run's token the page offers no command.
+    content.token.clear();
+    QVERIFY(!walletPage(content).contains("class=\"command\" href=\"edge://wallet/passwords?"));
+
+    content.keyringAnswered = false;
+    content.keyringError = "The name org.freedesktop.secrets was not provided";
+    QVERIFY(walletPage(content).contains("no keyring answered: The name org.freedesktop.secrets"));
 }
 
 void TestBrowserPages::unknownPageEscapesTheAddress()

@@ -41,6 +41,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("served");
         QTest::newRow("history") << "edge://history" << QByteArray("GET") << true;
         QTest::newRow("wallet with slash") << "edge://wallet/" << QByteArray("GET") << true;
+        QTest::newRow("password manager") << "edge://wallet/passwords?do=show" << QByteArray("GET") << true;
+        QTest::newRow("below the password manager") << "edge://wallet/passwords/x" << QByteArray("GET") << false;
         QTest::newRow("capital host") << "edge://FLAGS" << QByteArray("GET") << true;
         QTest::newRow("unknown page") << "edge://settings" << QByteArray("GET") << true;
         QTest::newRow("icon below a page") << "edge://history/favicon.ico" << QByteArray("GET") << false;

@@ -343,9 +343,7 @@ private Q_SLOTS:
         fx->loader->Downloads = {{"a.zip", "http://127.0.0.1/a.zip", "Completed"}};
         QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::DownloadHistory), ClearRequest::Accepted);
         QVERIFY(fx->loader->Downloads.isEmpty());
-        for (BrowsingDataKind kind : {BrowsingDataKind::Passwords, BrowsingDataKind::Autofill,
-                                      BrowsingDataKind::SiteSettings})
-            QCOMPARE(clearBrowsingData(tab->FBrowser, kind), ClearRequest::NothingStored);
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::Autofill), ClearRequest::NothingStored);
         TWVBrowser noView;
         QCOMPARE(clearBrowsingData(&noView, BrowsingDataKind::Cookies), ClearRequest::Refused);
         QVERIFY(!deleteAllCookies(&noView));

@@ -12,12 +12,14 @@
 #include "engine/HistoryStore.h"
 #include "engine/MakerPages.h"
 #include "engine/MakerSiteRedirect.h"
+#include "engine/SignInScripts.h"
 #include "look/PlainTextToolTip.h"
 #include "media/PlayPage.h"
 
 #include <QJSEngine>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QUrlQuery>
 #include <QtTest>
 
 namespace {
@@ -192,6 +194,66 @@ private slots:
         COMPARE_MARKUP(BrowserPages::unknownPage(QUrl(QStringLiteral("edge://") + text)),
                        BrowserPages::unknownPage(QUrl(QStringLiteral("edge://x"))));
         COMPARE_MARKUP(BrowserPages::flagsPage({}, text), BrowserPages::flagsPage({}, QStringLiteral("x")));
+    }
+
+    // The Password Manager shows sites, user names and, asked for, a password.
+    void walletPage_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void walletPage()
+    {
+        QFETCH(QString, text);
+        const auto pageWith = [](const QString &site, const QString &user, const QString &password) {
+            BrowserPages::WalletContent content;
+            content.signIns = {{site, user}, {QStringLiteral("https://b.example"), user}};
+            content.shown = std::make_pair(site, user);
+            content.shownPassword = password;
+            content.neverSites = {site};
+            content.keyringAnswered = false;
+            content.keyringError = password;
+            content.token = QStringLiteral("0123abcd");
+            return BrowserPages::walletPage(content);
+        };
+        COMPARE_MARKUP(pageWith(text, text, text),
+                       pageWith(QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x")));
+        // A link's site and user name read back as they went in (as UTF-8,
+        // which is what the keyring holds: a lone surrogate becomes U+FFFD).
+        const QUrl link = BrowserPages::walletCommand(QStringLiteral("delete"), text, text + QStringLiteral("&do=show"),
+                                                      QStringLiteral("t"));
+        const QUrlQuery query(link);
+        const QString kept = QString::fromUtf8(text.toUtf8());
+        QCOMPARE(query.queryItemValue(QStringLiteral("site"), QUrl::FullyDecoded), kept);
+        QCOMPARE(query.queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded), kept + QStringLiteral("&do=show"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("do"), QUrl::FullyDecoded), QStringLiteral("delete"));
+    }
+
+    // The sign-in filling script, run against a stand-in document: the
+    // fields get exactly the saved texts, and only in a document of the site.
+    void signInFillScript_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void signInFillScript()
+    {
+        QFETCH(QString, text);
+        const QString document = QStringLiteral(R"JS(
+var window = {}; window.top = window;
+var location = { origin: %1 };
+function Event(type) { this.type = type; }
+function field(type) {
+  return { type: type, value: '', getAttribute: function () { return type; }, dispatchEvent: function () {} };
+}
+var user = field('text'), pass = field('password');
+var document = { querySelectorAll: function () { return [user, pass]; } };
+function setInterval() { return 0; }
+function clearInterval() {}
+)JS");
+        for (const QString &origin : {text, QStringLiteral("https://other.example")}) {
+            QJSEngine js;
+            const QJSValue prepared = js.evaluate(document.arg(SignInScripts::scriptString(origin)));
+            QVERIFY2(!prepared.isError(), qPrintable(prepared.toString()));
+            const QJSValue filled = js.evaluate(SignInScripts::fillScript(text, text, text + text));
+            QVERIFY2(!filled.isError(), qPrintable(filled.toString()));
+            const bool sameSite = origin == text;
+            QCOMPARE(filled.toBool(), sameSite);
+            QCOMPARE(js.evaluate(QStringLiteral("user.value")).toString(), sameSite ? text : QString());
+            QCOMPARE(js.evaluate(QStringLiteral("pass.value")).toString(), sameSite ? text + text : QString());
+        }
     }
 
     // The start pages list the most visited pages of the history.

@@ -4,6 +4,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/DownloadRequestPage.h"
+#include "engine/SitePermissionRequests.h"
 #include "engine/TDownloadsFlyout.h"
 #include "engine/TPopupWindow.h"
 #include "engine/TWVBrowser.h"
@@ -83,6 +84,10 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BrowserFixture>();
         QVERIFY(fx->startEngine());
+        // These pages start downloads by script, several in a row: the site
+        // may (otherwise the second waits for the bar's answer).
+        SiteAnswers::remember(false, QStringLiteral("http://127.0.0.1:%1").arg(fx->server.port()),
+                              {SiteFeature::AutomaticDownloads}, true);
         QVERIFY(downloadDir.isValid());
         fx->loader->profile()->setDownloadPath(downloadDir.path());
         fileBytes = randomBytes(300 * 1024);

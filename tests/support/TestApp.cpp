@@ -28,6 +28,10 @@ void prepareTestProcess()
     // containers commonly run as root.
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Tests never reach the user's own session bus, and with it the user's
+    // keyring or desktop notifications; those that need a bus start their
+    // own (TestSessionBus), which replaces this address.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/tarvolo-tests-have-no-session-bus");
     prepareEngineBeforeApplication(testEngineSwitches());
 }
 

@@ -98,6 +98,9 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
         };
 
+        // Whatever the home page's load still has in the queue is handled
+        // before the main window comes forward.
+        QTest::qWait(300);
         bringMainWindowForward();
         browser->Navigate(fx->server.url("/held.html"));
         QVERIFY(waitUntil([&] { return QApplication::activeWindow() == &settings; }, 10000));

@@ -18,7 +18,10 @@ PACKAGES=(
   hunspell-en-us
   libsecret-1-dev dbus-daemon
 )
-PACKAGING_PACKAGES=(lintian appstream man-db)
+PACKAGING_PACKAGES=(
+  lintian appstream man-db
+)
+
 case "${1:-}" in
   "") ;;
   --packaging) PACKAGES+=("${PACKAGING_PACKAGES[@]}") ;;

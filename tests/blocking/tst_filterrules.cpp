@@ -1,6 +1,7 @@
 // The filter engine's network rules: what each piece of the list syntax
 // blocks and lets through, the compiled cache, and lists built to hurt.
 #include "blocking/filterlists/FilterEngine.h"
+#include "blocking/filterlists/PublicSuffix.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,6 +47,8 @@ class TestFilterRules : public QObject
 private slots:
     void decisions_data();
     void decisions();
+    void registrableDomains_data();
+    void registrableDomains();
     void unsupportedRulesSkippedAndCounted();
     void pageExceptions();
     void cacheRoundTrip();
@@ -87,6 +90,21 @@ void TestFilterRules::decisions_data()
     QTest::newRow("wildcard, wrong order") << "/ad*/banner." << "http://x.org/banner.png/ad" << page << "image" << false << "";
     QTest::newRow("regex") << "/\\/ban+er[0-9]\\./" << "http://x.org/bannner5.gif" << page << "image" << true << "/\\/ban+er[0-9]\\./";
     QTest::newRow("regex, no match") << "/\\/ban+er[0-9]\\./" << "http://x.org/banner.gif" << page << "image" << false << "";
+    // The index files a regular expression under a word it must contain;
+    // words a quantifier, a class, a group or an alternation makes optional
+    // or variable must not be taken for one.
+    QTest::newRow("regex, optional letter") << "/\\/ads?\\/banner\\//" << "http://x.org/ad/banner/1.gif" << page << "image" << true << "/\\/ads?\\/banner\\//";
+    QTest::newRow("regex, repeated letter") << "/\\/ads+\\.js/" << "http://x.org/adsss.js" << page << "script" << true << "/\\/ads+\\.js/";
+    QTest::newRow("regex, alternation") << "/\\/(ad|track)\\.gif|beacon\\.js/" << "http://x.org/beacon.js" << page << "script" << true << "/\\/(ad|track)\\.gif|beacon\\.js/";
+    QTest::newRow("regex, anchored") << "/^https?:\\/\\/cdn\\.example\\.net\\/npm\\/[a-z]+@latest\\//" << "https://cdn.example.net/npm/abc@latest/x.js" << page << "script" << true << "/^https?:\\/\\/cdn\\.example\\.net\\/npm\\/[a-z]+@latest\\//";
+    QTest::newRow("regex, class with a bracket") << "/\\/[\\]x]ad\\/pix\\./" << "http://x.org/]ad/pix.gif" << page << "image" << true << "/\\/[\\]x]ad\\/pix\\./";
+    QTest::newRow("regex, letter escapes") << "/\\/\\d+x\\d+\\/banner\\./" << "http://x.org/300x250/banner.png" << page << "image" << true << "/\\/\\d+x\\d+\\/banner\\./";
+    QTest::newRow("regex, case ignored") << "/\\/AdServer\\.js/" << "http://x.org/adserver.JS" << page << "script" << true << "/\\/AdServer\\.js/";
+    QTest::newRow("regex, counted letter") << "/\\/x{2}yz\\//" << "http://x.org/xxyz/" << page << "script" << true << "/\\/x{2}yz\\//";
+    // Rules anchored at a whole host are filed under it; a partial one is not.
+    QTest::newRow("host and path, subdomain") << "||x.com/1.1/jot" << "https://api.x.com/1.1/jot?a=1" << page << "xhr" << true << "||x.com/1.1/jot";
+    QTest::newRow("host and path, other host") << "||x.com/1.1/jot" << "https://notx.com/1.1/jot" << page << "xhr" << false << "";
+    QTest::newRow("host anchor, partial label") << "||ads.exam" << "https://ads.example.com/" << page << "script" << true << "||ads.exam";
     QTest::newRow("plain text between slashes") << "/adframe/" << "http://x.org/adframe/1" << page << "subdocument" << true << "/adframe/";
     // Case: ignored unless $match-case.
     QTest::newRow("case ignored") << "/ads/" << "http://x.org/ADS/1.js" << page << "script" << true << "/ads/";
@@ -139,6 +157,34 @@ void TestFilterRules::decisions()
     const Decision decision = decide(engine, url, page, type);
     QCOMPARE(decision.blocked, blocked);
     QCOMPARE(QString::fromStdString(decision.rule), rule);
+}
+
+void TestFilterRules::registrableDomains_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("site");
+    QTest::newRow("under a two-label suffix") << "news.bbc.co.uk" << "bbc.co.uk";
+    QTest::newRow("the site itself") << "bbc.co.uk" << "bbc.co.uk";
+    QTest::newRow("a suffix alone") << "co.uk" << "co.uk";
+    QTest::newRow("wildcard") << "a.b.ck" << "a.b.ck";
+    QTest::newRow("exception to a wildcard") << "x.www.ck" << "www.ck";
+    QTest::newRow("exception, deeper") << "x.city.kawasaki.jp" << "city.kawasaki.jp";
+    QTest::newRow("wildcard, deeper") << "x.a.b.kawasaki.jp" << "a.b.kawasaki.jp";
+    QTest::newRow("private suffix") << "me.blogspot.com" << "me.blogspot.com";
+    QTest::newRow("trailing dot") << "www.example.com." << "example.com";
+    QTest::newRow("unknown top level") << "a.b.unlisted" << "b.unlisted";
+    QTest::newRow("address") << "192.168.0.1" << "192.168.0.1";
+    QTest::newRow("deeper than names go") << QString("a.").repeated(300) + "example.com" << "example.com";
+}
+
+void TestFilterRules::registrableDomains()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, site);
+    const PublicSuffixList list("// rules\ncom\nuk\nco.uk\n*.ck\n!www.ck\njp\n*.kawasaki.jp\n"
+                                "!city.kawasaki.jp\nblogspot.com // private\n");
+    const std::string h = host.toStdString();
+    QCOMPARE(QString::fromStdString(std::string(list.registrableDomain(h))), site);
 }
 
 void TestFilterRules::unsupportedRulesSkippedAndCounted()

@@ -27,7 +27,7 @@ constexpr std::size_t kMaxUntokenisedRules = 4000;
 enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
 
 constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 2;
+constexpr std::uint32_t kCacheVersion = 3;
 constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
 std::uint32_t fold(std::uint64_t h)
@@ -36,26 +36,72 @@ std::uint32_t fold(std::uint64_t h)
     return f ? f : 1;
 }
 
-// Key -> rule ids, in one flat array behind an open-addressing table.
+// The key a host is filed under, from a hash taken from the right, so that
+// one pass over a request's host gives the keys of all its parents.
+constexpr std::uint64_t kHostHashSeed = 1469598103934665603ull;
+inline std::uint64_t hostHashStep(std::uint64_t h, char c)
+{
+    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+
+std::uint32_t hostIndexKey(std::string_view host)
+{
+    std::uint64_t h = kHostHashSeed;
+    for (std::size_t i = host.size(); i-- > 0;)
+        h = hostHashStep(h, host[i]);
+    return fold(h);
+}
+
+// The keys of a host and of each of its parents.
+void hostIndexKeys(std::string_view host, std::vector<std::uint32_t> *keys)
+{
+    keys->clear();
+    std::uint64_t h = kHostHashSeed;
+    for (std::size_t i = host.size(); i-- > 0;) {
+        h = hostHashStep(h, host[i]);
+        if (i == 0 || host[i - 1] == '.')
+            keys->push_back(fold(h));
+    }
+}
+
+// What a candidate is first checked by, kept beside its id in the index so
+// that most candidates are turned away without reading the rule itself.
+struct Candidate
+{
+    std::uint64_t tokenMask;
+    std::uint32_t id;
+    std::uint16_t types;
+    std::uint16_t flags; // the low bits of the rule's flags: Exception, Important
+
+    static Candidate of(std::uint32_t id, const NetworkRule &rule)
+    {
+        return {rule.tokenMask, id, rule.types, std::uint16_t(rule.flags & (Exception | Important))};
+    }
+};
+static_assert(sizeof(Candidate) == 16);
+
+// Key -> candidates, in one flat array behind an open-addressing table.
 class RuleIndex
 {
 public:
     struct Range
     {
-        const std::uint32_t *begin;
-        const std::uint32_t *end;
+        const Candidate *begin;
+        const Candidate *end;
     };
 
-    void build(std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs)
+    void build(std::vector<std::pair<std::uint32_t, Candidate>> &pairs)
     {
-        std::sort(pairs.begin(), pairs.end());
-        ids_.clear();
-        ids_.reserve(pairs.size());
+        std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first < b.first : a.second.id < b.second.id;
+        });
+        entries_.clear();
+        entries_.reserve(pairs.size());
         std::vector<std::pair<std::uint32_t, std::uint32_t>> keys; // key, start
-        for (const auto &[key, id] : pairs) {
+        for (const auto &[key, candidate] : pairs) {
             if (keys.empty() || keys.back().first != key)
-                keys.emplace_back(key, std::uint32_t(ids_.size()));
-            ids_.push_back(id);
+                keys.emplace_back(key, std::uint32_t(entries_.size()));
+            entries_.push_back(candidate);
         }
         std::size_t capacity = 16;
         while (capacity < keys.size() * 2)
@@ -68,7 +114,7 @@ public:
             filter_[bit / 64] |= 1ull << (bit % 64);
         }
         for (std::size_t k = 0; k < keys.size(); ++k) {
-            const std::uint32_t end = k + 1 < keys.size() ? keys[k + 1].second : std::uint32_t(ids_.size());
+            const std::uint32_t end = k + 1 < keys.size() ? keys[k + 1].second : std::uint32_t(entries_.size());
             std::size_t s = mix(keys[k].first) & mask_;
             while (slots_[s].key)
                 s = (s + 1) & mask_;
@@ -90,14 +136,14 @@ public:
         while (true) {
             const Slot &slot = slots_[s];
             if (slot.key == key)
-                return {ids_.data() + slot.begin, ids_.data() + slot.end};
+                return {entries_.data() + slot.begin, entries_.data() + slot.end};
             if (!slot.key)
                 return {nullptr, nullptr};
             s = (s + 1) & mask_;
         }
     }
 
-    std::size_t memory() const { return ids_.capacity() * 4 + slots_.capacity() * sizeof(Slot); }
+    std::size_t memory() const { return entries_.capacity() * sizeof(Candidate) + slots_.capacity() * sizeof(Slot); }
 
 private:
     struct Slot
@@ -117,7 +163,7 @@ private:
     }
     std::vector<Slot> slots_;
     std::vector<std::uint64_t> filter_;
-    std::vector<std::uint32_t> ids_;
+    std::vector<Candidate> entries_;
     std::size_t mask_ = 0;
 };
 
@@ -126,30 +172,66 @@ private:
 // costs one look-up, which is a cache miss more often than not.
 struct RuleSet
 {
-    RuleIndex byHost;   // "||host^": the request's host and its parents
+    RuleIndex byHost;   // anchored at a host: the request's host and its parents
     RuleIndex byToken;  // a token the address must contain
-    RuleIndex byDomain; // no token, but named page domains
-    std::vector<std::uint32_t> untokenised;
+    RuleIndex byDomain; // named page domains
+    std::vector<Candidate> untokenised;
 
+    // Calls `each` with the candidates whose types include the request's and
+    // whose tokens the address may hold.
     template<typename Visit>
     void visit(const RequestContext &request, const std::vector<std::uint32_t> &hostKeys, Visit &&each) const
     {
-        auto range = [&](RuleIndex::Range r) {
-            for (const std::uint32_t *it = r.begin; it != r.end; ++it)
-                each(*it);
+        const std::uint16_t type = request.typeBit;
+        const std::uint64_t missingTokens = ~request.tokenMask;
+        auto range = [&](const Candidate *begin, const Candidate *end) {
+            for (const Candidate *it = begin; it != end; ++it) {
+                if ((it->types & type) && !(it->tokenMask & missingTokens))
+                    each(*it);
+            }
         };
-        for (std::uint32_t key : hostKeys)
-            range(byHost.find(key));
-        for (std::uint32_t token : request.tokens)
-            range(byToken.find(token));
-        if (request.hasPage) {
-            for (std::uint64_t key : request.pageDomainHashes)
-                range(byDomain.find(fold(key)));
+        for (std::uint32_t key : hostKeys) {
+            const RuleIndex::Range r = byHost.find(key);
+            range(r.begin, r.end);
         }
-        for (std::uint32_t id : untokenised)
-            each(id);
+        for (std::uint32_t token : request.tokens) {
+            const RuleIndex::Range r = byToken.find(token);
+            range(r.begin, r.end);
+        }
+        if (request.hasPage) {
+            for (std::uint64_t key : request.pageDomainHashes) {
+                const RuleIndex::Range r = byDomain.find(fold(key));
+                range(r.begin, r.end);
+            }
+        }
+        range(untokenised.data(), untokenised.data() + untokenised.size());
     }
 };
+
+// About how many of a thousand addresses contain a token, for the tokens
+// most addresses contain (measured on a sample of real requests); any other
+// token is taken to be in 5. A rule is filed under the token that makes it
+// least often a candidate: the rules sharing the token times this share.
+std::uint32_t perMilleOfAddresses(std::uint32_t token)
+{
+    static const std::vector<std::pair<std::uint32_t, std::uint32_t>> common = [] {
+        const std::pair<const char *, std::uint32_t> shares[] = {
+            {"https", 810}, {"com", 600}, {"www", 290}, {"http", 190}, {"js", 160}, {"net", 140},
+            {"ads", 90}, {"google", 80}, {"cdn", 80}, {"content", 60}, {"wp", 60}, {"plugins", 60},
+            {"ad", 60}, {"static", 50}, {"analytics", 40}, {"images", 30}, {"gif", 30}, {"de", 30},
+            {"co", 20}, {"ru", 20}, {"image", 20}, {"min", 20}, {"php", 20}, {"api", 20}, {"assets", 20},
+            {"uk", 20}, {"org", 10}, {"io", 10}, {"img", 10}, {"css", 10}, {"png", 10}, {"jpg", 10},
+            {"html", 10},
+        };
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> table;
+        for (const auto &[name, share] : shares)
+            table.emplace_back(hashToken(name), share);
+        std::sort(table.begin(), table.end());
+        return table;
+    }();
+    const auto it = std::lower_bound(common.begin(), common.end(), std::make_pair(token, 0u));
+    return it != common.end() && it->first == token ? it->second : 5;
+}
 
 // Binary data is refused as a whole rather than read as thousands of
 // nonsense rules.
@@ -196,41 +278,127 @@ struct FilterEngine::Impl
     bool readBody(ByteReader &in);
 };
 
+namespace {
+
+// How many rules name each key: a flat table, since the count runs over
+// every token of every rule while the lists load. Keys are never 0.
+class KeyCounts
+{
+public:
+    explicit KeyCounts(std::size_t expected)
+    {
+        std::size_t capacity = 64;
+        while (capacity < expected * 2)
+            capacity <<= 1;
+        slots_.assign(capacity, {0, 0});
+    }
+    void add(std::uint32_t key)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            grow();
+        Slot &slot = find(key);
+        if (!slot.key) {
+            slot.key = key;
+            ++used_;
+        }
+        ++slot.count;
+    }
+    std::uint32_t count(std::uint32_t key) const { return const_cast<KeyCounts *>(this)->find(key).count; }
+
+private:
+    struct Slot
+    {
+        std::uint32_t key, count;
+    };
+    Slot &find(std::uint32_t key)
+    {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = std::size_t((std::uint64_t(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (slots_[i].key && slots_[i].key != key)
+            i = (i + 1) & mask;
+        return slots_[i];
+    }
+    void grow()
+    {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(old.size() * 2, {0, 0});
+        for (const Slot &slot : old) {
+            if (slot.key)
+                find(slot.key) = slot;
+        }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
+
+} // namespace
+
 void FilterEngine::Impl::buildIndexes()
 {
-    // How many rules name each token: a rule is filed under its rarest, so
-    // the rules tried for an address stay few.
-    std::unordered_map<std::uint32_t, std::uint32_t> frequency;
-    std::vector<std::vector<std::uint32_t>> tokensOf(rules.size());
+    // A rule is filed where it is a candidate least often: under its host,
+    // under the sites of its pages, or under one of its tokens, whichever
+    // holds the fewest rules weighed by how many addresses reach it.
+    KeyCounts tokenRules(rules.size() / 2), hostRules(rules.size()), siteRules(rules.size() / 4);
+    std::vector<std::uint32_t> tokens;       // every rule's tokens, one after the other
+    std::vector<std::uint32_t> tokensFrom(rules.size() + 1, 0);
+    std::vector<std::uint32_t> hostKeys(rules.size(), 0);
+    tokens.reserve(rules.size() * 4);
     std::vector<std::uint32_t> scratch;
     for (std::size_t i = 0; i < rules.size(); ++i) {
-        if (rules[i].isPageRule() || !pureHostOf(rules[i]).empty())
+        NetworkRule &rule = rules[i];
+        tokensFrom[i] = std::uint32_t(tokens.size());
+        rule.tokenMask = 0;
+        if (rule.isPageRule())
             continue;
-        requiredTokens(rules[i], &scratch);
+        for (std::uint64_t h : rule.includeHashes)
+            siteRules.add(fold(h));
+        const std::string_view host = anchoredHostOf(rule);
+        if (!host.empty()) {
+            hostKeys[i] = hostIndexKey(host);
+            hostRules.add(hostKeys[i]);
+            // "||host^" says nothing its host does not: no token can do better.
+            if (rule.pattern.size() <= host.size() + 1)
+                continue;
+        }
+        requiredTokens(rule, &scratch);
         std::sort(scratch.begin(), scratch.end());
         scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
-        for (std::uint32_t t : scratch)
-            ++frequency[t];
-        tokensOf[i] = scratch;
+        for (std::uint32_t t : scratch) {
+            tokens.push_back(t);
+            tokenRules.add(t);
+            rule.tokenMask |= tokenBit(t);
+        }
     }
+    tokensFrom[rules.size()] = std::uint32_t(tokens.size());
+    constexpr std::uint64_t kUnknownShare = 5;
     for (std::size_t i = 0; i < rules.size(); ++i) {
         NetworkRule &rule = rules[i];
         rule.key = 0;
-        if (const std::string_view host = pureHostOf(rule); !host.empty()) {
+        rule.bucket = kUntokenised;
+        std::uint64_t best = ~0ull;
+        if (hostKeys[i]) {
             rule.bucket = kByHost;
-            rule.key = fold(hashDomain(host));
-        } else if (!tokensOf[i].empty()) {
-            std::uint32_t best = tokensOf[i].front();
-            for (std::uint32_t t : tokensOf[i]) {
-                if (frequency[t] < frequency[best])
-                    best = t;
+            rule.key = hostKeys[i];
+            best = std::uint64_t(hostRules.count(rule.key)) * kUnknownShare;
+        }
+        if (!rule.includeHashes.empty()) {
+            std::uint64_t cost = 0;
+            for (std::uint64_t h : rule.includeHashes)
+                cost += std::uint64_t(std::max(siteRules.count(fold(h)), 1u)) * kUnknownShare;
+            if (cost < best) {
+                best = cost;
+                rule.bucket = kByDomain;
+                rule.key = 0;
             }
-            rule.bucket = kByToken;
-            rule.key = best;
-        } else if (!rule.includeHashes.empty()) {
-            rule.bucket = kByDomain;
-        } else {
-            rule.bucket = kUntokenised;
+        }
+        for (std::uint32_t k = tokensFrom[i]; k < tokensFrom[i + 1]; ++k) {
+            const std::uint32_t t = tokens[k];
+            const std::uint64_t cost = std::uint64_t(std::max(tokenRules.count(t), 1u)) * perMilleOfAddresses(t);
+            if (cost < best) {
+                best = cost;
+                rule.bucket = kByToken;
+                rule.key = t;
+            }
         }
     }
     fileRules();
@@ -240,7 +408,7 @@ void FilterEngine::Impl::fileRules()
 {
     struct Pairs
     {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> host, token, domain;
+        std::vector<std::pair<std::uint32_t, Candidate>> host, token, domain;
     };
     Pairs p;
     network.untokenised.clear();
@@ -251,19 +419,20 @@ void FilterEngine::Impl::fileRules()
             pageRules.push_back(id);
             continue;
         }
+        const Candidate candidate = Candidate::of(id, rule);
         switch (rule.bucket) {
         case kByHost:
-            p.host.emplace_back(rule.key, id);
+            p.host.emplace_back(rule.key, candidate);
             break;
         case kByToken:
-            p.token.emplace_back(rule.key, id);
+            p.token.emplace_back(rule.key, candidate);
             break;
         case kByDomain:
             for (std::uint64_t h : rule.includeHashes)
-                p.domain.emplace_back(fold(h), id);
+                p.domain.emplace_back(fold(h), candidate);
             break;
         default:
-            network.untokenised.push_back(id);
+            network.untokenised.push_back(candidate);
         }
     }
     network.byHost.build(p.host);
@@ -361,7 +530,7 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 badFilters.insert(withoutBadFilter(rule.text));
                 continue;
             }
-            if (!rule.isPageRule() && rule.includeHashes.empty() && pureHostOf(rule).empty()) {
+            if (!rule.isPageRule() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
                 static thread_local std::vector<std::uint32_t> tokens;
                 requiredTokens(rule, &tokens);
                 if (tokens.empty() && ++untokenisedEstimate > kMaxUntokenisedRules) {
@@ -410,6 +579,7 @@ void FilterEngine::Impl::writeBody(ByteWriter &out) const
         out.u16(r.types);
         out.u8(r.bucket);
         out.u32(r.key);
+        out.u64(r.tokenMask);
         for (const auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
             out.u32(std::uint32_t(hashes->size()));
             for (std::uint64_t h : *hashes)
@@ -426,7 +596,7 @@ void FilterEngine::Impl::writeBody(ByteWriter &out) const
 
 bool FilterEngine::Impl::readBody(ByteReader &in)
 {
-    const std::uint32_t n = in.count(27);
+    const std::uint32_t n = in.count(35);
     rules.resize(n);
     for (std::uint32_t i = 0; i < n && in.ok(); ++i) {
         NetworkRule &r = rules[i];
@@ -436,6 +606,7 @@ bool FilterEngine::Impl::readBody(ByteReader &in)
         r.types = in.u16();
         r.bucket = in.u8();
         r.key = in.u32();
+        r.tokenMask = in.u64();
         for (auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
             const std::uint32_t m = in.count(8);
             hashes->resize(m);
@@ -541,19 +712,10 @@ LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const
 
 Decision FilterEngine::decide(const Request &request) const
 {
-
     thread_local RequestContext context;
     thread_local std::vector<std::uint32_t> hostKeys;
     context.set(request);
-    hostKeys.clear();
-    std::string_view host = context.host;
-    while (!host.empty()) {
-        hostKeys.push_back(fold(hashDomain(host)));
-        const std::size_t dot = host.find('.');
-        if (dot == std::string_view::npos)
-            break;
-        host.remove_prefix(dot + 1);
-    }
+    hostIndexKeys(context.host, &hostKeys);
 
     // One pass over the candidates: blocking rules are tried until one
     // matches (an important one ends the search for blocking rules),
@@ -563,15 +725,14 @@ Decision FilterEngine::decide(const Request &request) const
     const Impl &e = *d;
     const NetworkRule *important = nullptr;
     const NetworkRule *blocking = nullptr;
-    e.network.visit(context, hostKeys, [&](std::uint32_t id) {
-        const NetworkRule &rule = e.rules[id];
-        if (rule.flags & Exception) {
-            exceptionIds.push_back(id);
-        } else if (rule.flags & Important) {
-            if (!important && matches(rule, context))
-                important = &rule;
-        } else if (!blocking && !important && matches(rule, context)) {
-            blocking = &rule;
+    e.network.visit(context, hostKeys, [&](Candidate candidate) {
+        if (candidate.flags & Exception) {
+            exceptionIds.push_back(candidate.id);
+        } else if (candidate.flags & Important) {
+            if (!important && matches(e.rules[candidate.id], context))
+                important = &e.rules[candidate.id];
+        } else if (!blocking && !important && matches(e.rules[candidate.id], context)) {
+            blocking = &e.rules[candidate.id];
         }
     });
     if (!important && !blocking)

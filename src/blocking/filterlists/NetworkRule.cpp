@@ -10,10 +10,25 @@ namespace filterlists {
 
 namespace {
 
-char lowerAscii(char c)
+constexpr char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
 }
+
+// Every address goes through these once per request.
+struct CharTable
+{
+    unsigned char lower[256];
+    bool token[256];
+};
+constexpr CharTable kCharTable = [] {
+    CharTable t{};
+    for (int c = 0; c < 256; ++c) {
+        t.lower[c] = static_cast<unsigned char>(lowerAscii(char(c)));
+        t.token[c] = isTokenChar(static_cast<unsigned char>(c));
+    }
+    return t;
+}();
 
 std::string lowered(std::string_view s)
 {
@@ -224,21 +239,28 @@ std::uint64_t hashDomain(std::string_view domain)
 void hostRange(std::string_view url, std::size_t *begin, std::size_t *end)
 {
     *begin = *end = 0;
-    const std::size_t scheme = url.find("://");
-    if (scheme == std::string_view::npos || scheme == 0)
-        return;
-    for (std::size_t i = 0; i < scheme; ++i) {
-        const char c = url[i];
+    // Hand-written scans: this runs twice per request, and the library's
+    // searches cost more in setting up than in looking at a short scheme.
+    std::size_t scheme = 0;
+    while (scheme < url.size()) {
+        const char c = url[scheme];
         if (!(isTokenChar(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'))
-            return;
+            break;
+        ++scheme;
     }
+    if (scheme == 0 || scheme + 3 > url.size() || url[scheme] != ':' || url[scheme + 1] != '/'
+        || url[scheme + 2] != '/')
+        return;
     std::size_t b = scheme + 3;
-    std::size_t e = url.find_first_of("/?#", b);
-    if (e == std::string_view::npos)
-        e = url.size();
-    const std::size_t at = url.substr(b, e - b).rfind('@');
+    std::size_t e = b;
+    std::size_t at = std::string_view::npos;
+    while (e < url.size() && url[e] != '/' && url[e] != '?' && url[e] != '#') {
+        if (url[e] == '@')
+            at = e;
+        ++e;
+    }
     if (at != std::string_view::npos)
-        b += at + 1;
+        b = at + 1;
     std::size_t hostEnd = e;
     if (b < e && url[b] == '[') {
         const std::size_t close = url.substr(b, e - b).find(']');
@@ -252,7 +274,9 @@ void hostRange(std::string_view url, std::size_t *begin, std::size_t *end)
     *end = hostEnd;
 }
 
-void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes)
+namespace {
+
+void domainKeysWithSuffix(std::string_view host, std::string_view suffix, std::vector<std::uint64_t> *hashes)
 {
     hashes->clear();
     if (host.empty())
@@ -266,10 +290,7 @@ void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes)
         rest.remove_prefix(dot + 1);
     }
     // Entity forms: "www.google.co.uk" is also "www.google.*" and "google.*".
-    if (isIpAddress(host))
-        return;
-    const std::string_view suffix = PublicSuffixList::instance().publicSuffix(host);
-    if (suffix.empty() || suffix.size() >= host.size())
+    if (suffix.empty() || suffix.size() >= host.size() || isIpAddress(host))
         return;
     std::string_view name = host.substr(0, host.size() - suffix.size() - 1);
     std::string key;
@@ -284,46 +305,89 @@ void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes)
     }
 }
 
+} // namespace
+
+void domainKeysOf(std::string_view host, std::vector<std::uint64_t> *hashes)
+{
+    const std::string_view suffix = host.empty() || isIpAddress(host)
+        ? std::string_view()
+        : PublicSuffixList::instance().publicSuffix(host);
+    domainKeysWithSuffix(host, suffix, hashes);
+}
+
+void PageNames::set(std::string_view lowerHost)
+{
+    host.assign(lowerHost);
+    const PublicSuffixList &suffixes = PublicSuffixList::instance();
+    const std::string_view suffix = host.empty() || isIpAddress(host) ? std::string_view() : suffixes.publicSuffix(host);
+    domainKeysWithSuffix(host, suffix, &domainHashes);
+    site = host.empty() ? std::string_view() : PublicSuffixList::registrableDomainOf(host, suffix);
+}
+
+const PageNames &RequestContext::namesOf(std::string_view lowerHost)
+{
+    ++pageUses;
+    PageNames *oldest = &recentPages[0];
+    for (PageNames &page : recentPages) {
+        if (page.lastUse && page.host == lowerHost) {
+            page.lastUse = pageUses;
+            return page;
+        }
+        if (page.lastUse < oldest->lastUse)
+            oldest = &page;
+    }
+    oldest->set(lowerHost);
+    oldest->lastUse = pageUses;
+    return *oldest;
+}
+
 void RequestContext::set(const Request &request)
 {
     url = request.url;
-    lower.assign(request.url);
-    for (char &c : lower)
-        c = lowerAscii(c);
+    const std::size_t n = request.url.size();
+    lower.resize(n);
+    tokens.clear();
+    tokenMask = 0;
+    // One pass lowers the address, cuts it into its tokens and hashes them
+    // as hashToken() does.
+    auto endToken = [&](std::uint32_t hash) {
+        tokens.push_back(hash ? hash : 1);
+        tokenMask |= tokenBit(tokens.back());
+    };
+    std::size_t tokenLength = 0;
+    std::uint32_t hash = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char c = kCharTable.lower[static_cast<unsigned char>(request.url[i])];
+        lower[i] = char(c);
+        if (kCharTable.token[c]) {
+            hash = tokenLength++ ? hash : 2166136261u;
+            hash = (hash ^ c) * 16777619u;
+        } else {
+            if (tokenLength >= 2)
+                endToken(hash);
+            tokenLength = 0;
+        }
+    }
+    if (tokenLength >= 2)
+        endToken(hash);
     hostRange(url, &hostBegin, &hostEnd);
     host = std::string_view(lower).substr(hostBegin, hostEnd - hostBegin);
     // A socket's address tells its type whatever the caller says.
     const bool socket = lower.starts_with("ws://") || lower.starts_with("wss://");
     typeBit = filterlists::typeBit(socket ? ResourceType::WebSocket : request.type);
-    tokens.clear();
-    const std::size_t n = lower.size();
-    std::size_t i = 0;
-    while (i < n) {
-        if (!isTokenChar(static_cast<unsigned char>(lower[i]))) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < n && isTokenChar(static_cast<unsigned char>(lower[i])))
-            ++i;
-        if (i - start >= 2)
-            tokens.push_back(hashToken(std::string_view(lower).substr(start, i - start)));
-    }
     thirdParty = -1;
     // A page being opened is its own page: first party, and $domain names it.
     const std::string_view pageUrl = request.type == ResourceType::Document ? request.url : request.pageUrl;
     std::size_t pb = 0, pe = 0;
     hostRange(pageUrl, &pb, &pe);
     hasPage = !pageUrl.empty();
-    // Requests come page by page: the page's names are worked out once.
     scratchHost.assign(pageUrl.substr(pb, pe - pb));
     for (char &c : scratchHost)
         c = lowerAscii(c);
-    if (scratchHost != pageHost || pageDomainHashes.empty()) {
-        pageHost = scratchHost;
-        domainKeysOf(pageHost, &pageDomainHashes);
-        pageSite = pageHost.empty() ? std::string_view() : PublicSuffixList::instance().registrableDomain(pageHost);
-    }
+    const PageNames &page = namesOf(scratchHost);
+    pageHost = page.host;
+    pageSite = page.site;
+    pageDomainHashes = page.domainHashes;
 }
 
 bool RequestContext::isThirdParty() const
@@ -531,14 +595,112 @@ bool compileRegex(NetworkRule *rule, std::string *skipReason)
     return true;
 }
 
-void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens)
+namespace {
+
+// Past the quantifier at `i` ("?", "*", "+", "{n,m}", and a lazy "?" after
+// it), or `i` itself when none stands there.
+std::size_t skipQuantifier(std::string_view re, std::size_t i)
 {
-    tokens->clear();
-    if (rule.flags & IsRegex)
-        return;
-    const std::string_view p = rule.pattern;
-    const bool startBounded = (rule.flags & (HostAnchor | StartAnchor)) != 0;
-    const bool endBounded = (rule.flags & EndAnchor) != 0;
+    if (i < re.size() && (re[i] == '?' || re[i] == '*' || re[i] == '+')) {
+        ++i;
+    } else if (i < re.size() && re[i] == '{') {
+        const std::size_t close = re.find('}', i);
+        if (close == std::string_view::npos)
+            return i;
+        i = close + 1;
+    } else {
+        return i;
+    }
+    if (i < re.size() && re[i] == '?')
+        ++i;
+    return i;
+}
+
+// Past the group or class that opens at `i`, escapes and nesting included.
+std::size_t skipBracketed(std::string_view re, std::size_t i)
+{
+    int depth = 0;
+    bool inClass = false;
+    for (; i < re.size(); ++i) {
+        const char c = re[i];
+        if (c == '\\') {
+            ++i;
+        } else if (inClass) {
+            if (c == ']')
+                inClass = false;
+        } else if (c == '[') {
+            inClass = true;
+            // A ']' right after "[" or "[^" is a member, not the end.
+            if (i + 1 < re.size() && re[i + 1] == '^')
+                ++i;
+            if (i + 1 < re.size() && re[i + 1] == ']')
+                ++i;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            if (--depth == 0)
+                return i + 1;
+        }
+        if (!inClass && depth == 0)
+            return i + 1;
+    }
+    return re.size();
+}
+
+// What of a regular expression every match must contain, written as a plain
+// pattern: its top-level literal characters, with "*" wherever anything else
+// stands. Groups, classes, escapes of letters, "." and anything quantified
+// become "*", so the pattern only ever claims less than the expression
+// needs. An alternation at the top level leaves nothing to claim.
+std::string regexAsPlainPattern(std::string_view re, bool *startBounded, bool *endBounded)
+{
+    std::string out;
+    *startBounded = *endBounded = false;
+    std::size_t i = 0;
+    if (re.starts_with('^')) {
+        *startBounded = true;
+        i = 1;
+    }
+    auto unknown = [&] {
+        if (out.empty() || out.back() != '*')
+            out.push_back('*');
+    };
+    while (i < re.size()) {
+        const char c = re[i];
+        if (c == '|')
+            return {};
+        if (c == '$' && i + 1 == re.size()) {
+            *endBounded = true;
+            break;
+        }
+        if (c == '(' || c == '[') {
+            i = skipQuantifier(re, skipBracketed(re, i));
+            unknown();
+            continue;
+        }
+        char literal = 0;
+        std::size_t next = i + 1;
+        if (c == '\\' && i + 1 < re.size()) {
+            const unsigned char e = static_cast<unsigned char>(re[i + 1]);
+            next = i + 2;
+            if (e < 0x80 && !isTokenChar(e) && e != '_')
+                literal = char(e);
+        } else if (!(c == '.' || c == '^' || c == '$' || c == ')' || c == ']' || c == '{' || c == '}'
+                     || c == '?' || c == '*' || c == '+' || static_cast<unsigned char>(c) >= 0x80)) {
+            literal = c;
+        }
+        const std::size_t after = skipQuantifier(re, next);
+        if (literal && after == next)
+            out.push_back(lowerAscii(literal));
+        else
+            unknown();
+        i = after;
+    }
+    return out;
+}
+
+void tokensOfPattern(std::string_view p, bool startBounded, bool endBounded, std::vector<std::uint32_t> *tokens)
+{
     std::size_t i = 0;
     while (i < p.size()) {
         if (!isTokenChar(static_cast<unsigned char>(p[i]))) {
@@ -555,21 +717,37 @@ void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens)
     }
 }
 
-std::string_view pureHostOf(const NetworkRule &rule)
+} // namespace
+
+void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens)
 {
-    if ((rule.flags & (HostAnchor | StartAnchor | EndAnchor | IsRegex)) != HostAnchor)
-        return {};
-    std::string_view p = rule.pattern;
-    if (!p.ends_with('^'))
-        return {};
-    p.remove_suffix(1);
-    if (p.empty() || p.front() == '.' || p.back() == '.')
-        return {};
-    for (char c : p) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_'))
-            return {};
+    tokens->clear();
+    if (rule.flags & IsRegex) {
+        bool startBounded = false, endBounded = false;
+        const std::string plain = regexAsPlainPattern(rule.pattern, &startBounded, &endBounded);
+        tokensOfPattern(plain, startBounded, endBounded, tokens);
+        return;
     }
-    return p;
+    tokensOfPattern(rule.pattern, (rule.flags & (HostAnchor | StartAnchor)) != 0, (rule.flags & EndAnchor) != 0,
+                    tokens);
+}
+
+std::string_view anchoredHostOf(const NetworkRule &rule)
+{
+    if ((rule.flags & (HostAnchor | StartAnchor | IsRegex | MatchCase)) != HostAnchor)
+        return {};
+    const std::string_view p = rule.pattern;
+    std::size_t end = 0;
+    while (end < p.size()
+           && ((p[end] >= 'a' && p[end] <= 'z') || (p[end] >= '0' && p[end] <= '9') || p[end] == '.'
+               || p[end] == '-' || p[end] == '_'))
+        ++end;
+    // The host must be whole: "||ads.exam" also matches ads.example.com.
+    const bool whole = end == p.size() ? (rule.flags & EndAnchor) != 0
+                                       : p[end] == '^' || p[end] == '/' || p[end] == ':' || p[end] == '?';
+    if (!whole || end == 0 || p.front() == '.' || p[end - 1] == '.')
+        return {};
+    return p.substr(0, end);
 }
 
 std::string withoutBadFilter(std::string_view text)
@@ -607,8 +785,10 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
         // At the start of the host or of one of its labels, never later.
         if (request.hostEnd <= request.hostBegin)
             return false;
+        // Most label starts differ from the pattern at the first character.
+        const char first = pattern.empty() || pattern.front() == '^' ? 0 : pattern.front();
         for (std::size_t pos = request.hostBegin; pos < request.hostEnd; ++pos) {
-            if (pos == request.hostBegin || subject[pos - 1] == '.') {
+            if ((pos == request.hostBegin || subject[pos - 1] == '.') && (!first || subject[pos] == first)) {
                 if (matchAnchoredAt(pattern, subject, pos, endAnchor))
                     return true;
             }

@@ -5,8 +5,10 @@
 
 #include "blocking/filterlists/FilterEngine.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +53,12 @@ constexpr std::uint16_t kDefaultTypes = kAllTypes;
 std::uint32_t hashToken(std::string_view token);
 std::uint64_t hashDomain(std::string_view domain);
 
-inline bool isTokenChar(unsigned char c)
+inline std::uint64_t tokenBit(std::uint32_t tokenHash)
+{
+    return 1ull << ((tokenHash * 0x9E3779B9u) >> 26);
+}
+
+constexpr bool isTokenChar(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || c >= 0x80;
 }
@@ -79,9 +86,26 @@ struct NetworkRule
     // and kept in the cache so that loading it needs no second count.
     std::uint8_t bucket = 0;
     std::uint32_t key = 0;
+    // One bit (tokenBit) for each token any matching address contains: a
+    // request lacking one of those bits cannot match.
+    std::uint64_t tokenMask = 0;
 
     bool has(RuleFlag f) const { return (flags & f) != 0; }
     bool isPageRule() const { return (flags & (PageDocument | PageElemHide | PageGenericHide)) != 0; }
+};
+
+// What the rules ask of a page: its host, its registrable domain and the
+// hashes $domain names are compared with.
+struct PageNames
+{
+    std::string host; // lower case
+    // The page's registrable domain (within host).
+    std::string_view site;
+    // Hashes of the host, its parents and their entity forms.
+    std::vector<std::uint64_t> domainHashes;
+    std::uint64_t lastUse = 0;
+
+    void set(std::string_view lowerHost);
 };
 
 // A request taken apart once for all rules.
@@ -92,18 +116,32 @@ struct RequestContext
     std::size_t hostBegin = 0, hostEnd = 0; // of the host in url and lower
     std::string_view host;                  // lower case
     std::vector<std::uint32_t> tokens;
+    std::uint64_t tokenMask = 0; // tokenBit() of every token
     std::uint16_t typeBit = 0;
     bool hasPage = false;
-    std::string pageHost;
-    // The page's registrable domain (within pageHost), worked out with it.
+    // Views into the page's entry of recentPages.
+    std::string_view pageHost;
     std::string_view pageSite;
-    // Hashes of the page's host, its parents and their entity forms.
-    std::vector<std::uint64_t> pageDomainHashes;
+    std::span<const std::uint64_t> pageDomainHashes;
     mutable int thirdParty = -1;
-    std::string scratchHost;
+
+    RequestContext() = default;
+    // The views above point into the context itself.
+    RequestContext(const RequestContext &) = delete;
+    RequestContext &operator=(const RequestContext &) = delete;
 
     void set(const Request &request);
     bool isThirdParty() const;
+
+private:
+    // The requests of a few pages (tabs, frames) come interleaved: the names
+    // of the last pages are kept rather than worked out for each request.
+    // Entries stay in place so that the views above stay valid.
+    std::array<PageNames, 4> recentPages;
+    std::uint64_t pageUses = 0;
+    std::string scratchHost;
+
+    const PageNames &namesOf(std::string_view lowerHost);
 };
 
 // Splits a URL's host out ("https://user@Host:8080/x" -> Host), or an empty
@@ -126,8 +164,10 @@ bool compileRegex(NetworkRule *rule, std::string *skipReason);
 // Where a rule's token comes from: every token of the pattern that any
 // matching URL must contain as a whole token.
 void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens);
-// For "||host^" rules: the host, else empty.
-std::string_view pureHostOf(const NetworkRule &rule);
+// For rules anchored at a whole host name ("||host^", "||host/path"): that
+// host, which every address the rule matches has as its host or a parent of
+// it; else empty.
+std::string_view anchoredHostOf(const NetworkRule &rule);
 // The text of a $badfilter rule without that option: the rule it cancels.
 std::string withoutBadFilter(std::string_view text);
 

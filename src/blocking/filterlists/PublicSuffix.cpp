@@ -37,10 +37,81 @@ bool isIpAddress(std::string_view host)
     return true;
 }
 
+namespace {
+
+// FNV-1a over the name read from its end: extending a suffix by one
+// character to the left is one more step.
+constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
+inline std::uint64_t hashStepLeft(std::uint64_t h, char c)
+{
+    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+std::uint64_t hashFromRight(std::string_view name)
+{
+    std::uint64_t h = kHashSeed;
+    for (std::size_t i = name.size(); i-- > 0;)
+        h = hashStepLeft(h, name[i]);
+    return h;
+}
+std::size_t slotOf(std::uint64_t hash, std::size_t mask)
+{
+    return std::size_t(hash ^ (hash >> 29)) & mask;
+}
+
+} // namespace
+
+void PublicSuffixList::grow()
+{
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot &slot : old) {
+        if (!slot.kinds)
+            continue;
+        std::size_t i = slotOf(slot.hash, mask);
+        while (slots_[i].kinds)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void PublicSuffixList::add(std::string_view name, Kind kind)
+{
+    if ((used_ + 1) * 2 > slots_.size())
+        grow();
+    const std::uint64_t hash = hashFromRight(name);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = slotOf(hash, mask);
+    while (slots_[i].kinds) {
+        const Slot &slot = slots_[i];
+        if (slot.hash == hash && std::string_view(names_).substr(slot.offset, slot.length) == name) {
+            slots_[i].kinds |= kind;
+            return;
+        }
+        i = (i + 1) & mask;
+    }
+    slots_[i] = Slot{hash, std::uint32_t(names_.size()), std::uint16_t(name.size()), std::uint8_t(kind)};
+    names_ += name;
+    ++used_;
+}
+
+std::uint8_t PublicSuffixList::kindsOf(std::string_view name, std::uint64_t hash) const
+{
+    if (slots_.empty())
+        return 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = slotOf(hash, mask); slots_[i].kinds; i = (i + 1) & mask) {
+        const Slot &slot = slots_[i];
+        if (slot.hash == hash && std::string_view(names_).substr(slot.offset, slot.length) == name)
+            return slot.kinds;
+    }
+    return 0;
+}
+
 PublicSuffixList::PublicSuffixList()
 {
     for (const char *suffix : kFallbackSuffixes)
-        rules_.emplace(suffix);
+        add(suffix, Rule);
 }
 
 PublicSuffixList::PublicSuffixList(std::string_view text)
@@ -57,7 +128,7 @@ PublicSuffixList::PublicSuffixList(std::string_view text)
         const std::size_t space = line.find_first_of(" \t\r");
         if (space != std::string_view::npos)
             line = line.substr(0, space);
-        if (line.empty() || line.starts_with("//"))
+        if (line.empty() || line.starts_with("//") || line.size() > 0xFFFF)
             continue;
         std::string rule(line);
         for (char &c : rule) {
@@ -65,11 +136,11 @@ PublicSuffixList::PublicSuffixList(std::string_view text)
                 c = char(c - 'A' + 'a');
         }
         if (rule.starts_with('!'))
-            exceptions_.insert(rule.substr(1));
+            add(std::string_view(rule).substr(1), Exception);
         else if (rule.starts_with("*."))
-            wildcards_.insert(rule.substr(2));
+            add(std::string_view(rule).substr(2), Wildcard);
         else
-            rules_.insert(std::move(rule));
+            add(rule, Rule);
     }
 }
 
@@ -80,7 +151,7 @@ const PublicSuffixList &PublicSuffixList::instance()
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray data = file.readAll();
             PublicSuffixList full(std::string_view(data.constData(), std::size_t(data.size())));
-            if (full.rules_.size() > 100)
+            if (full.used_ > 100)
                 return full;
         }
         return PublicSuffixList();
@@ -94,31 +165,58 @@ std::string_view PublicSuffixList::publicSuffix(std::string_view host) const
         host.remove_suffix(1);
     if (host.empty() || isIpAddress(host))
         return {};
+    // The hashes of all suffixes that start at a label, shortest first, in
+    // one pass from the right. No rule has anywhere near kMaxLabels labels,
+    // so the suffixes of a deeper host stop there.
+    constexpr std::size_t kMaxLabels = 128;
+    std::size_t starts[kMaxLabels + 1];
+    std::uint64_t hashes[kMaxLabels + 1];
+    std::size_t count = 0;
+    std::uint64_t h = kHashSeed;
+    bool whole = true;
+    for (std::size_t i = host.size(); i-- > 0;) {
+        if (host[i] == '.') {
+            if (count == kMaxLabels) {
+                whole = false;
+                break;
+            }
+            starts[count] = i + 1;
+            hashes[count++] = h;
+        }
+        h = hashStepLeft(h, host[i]);
+    }
+    if (whole) {
+        starts[count] = 0;
+        hashes[count++] = h;
+    }
     // From the longest candidate to the shortest: the first rule found is the
     // longest, which is the one that counts; an exception ends the search.
-    std::size_t start = 0;
-    while (true) {
-        const std::string_view candidate = host.substr(start);
-        if (exceptions_.contains(candidate)) {
+    for (std::size_t k = count; k-- > 0;) {
+        const std::string_view candidate = host.substr(starts[k]);
+        const std::uint8_t kinds = kindsOf(candidate, hashes[k]);
+        if (kinds & Exception) {
             const std::size_t dot = candidate.find('.');
             return dot == std::string_view::npos ? candidate : candidate.substr(dot + 1);
         }
-        if (rules_.contains(candidate))
+        if (kinds & Rule)
             return candidate;
-        const std::size_t dot = candidate.find('.');
-        if (dot == std::string_view::npos)
+        if (k == 0)
             return candidate; // the implicit rule "*": the last label
-        if (wildcards_.contains(candidate.substr(dot + 1)))
+        if (kindsOf(host.substr(starts[k - 1]), hashes[k - 1]) & Wildcard)
             return candidate;
-        start += dot + 1;
     }
+    return {};
 }
 
 std::string_view PublicSuffixList::registrableDomain(std::string_view host) const
 {
+    return registrableDomainOf(host, publicSuffix(host));
+}
+
+std::string_view PublicSuffixList::registrableDomainOf(std::string_view host, std::string_view suffix)
+{
     if (!host.empty() && host.back() == '.')
         host.remove_suffix(1);
-    const std::string_view suffix = publicSuffix(host);
     if (suffix.empty() || suffix.size() >= host.size())
         return host;
     const std::string_view rest = host.substr(0, host.size() - suffix.size() - 1);

@@ -2,15 +2,10 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <cstdint>
+#include <vector>
 
 namespace filterlists {
-
-struct StringHash
-{
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-};
 
 // The registrable domain of a host ("news.bbc.co.uk" -> "bbc.co.uk"), which
 // tells first-party requests from third-party ones. The rules come from
@@ -27,12 +22,30 @@ public:
     bool hasFullList() const { return full_; }
     std::string_view publicSuffix(std::string_view host) const;
     std::string_view registrableDomain(std::string_view host) const;
+    // The same for a host whose public suffix is already known.
+    static std::string_view registrableDomainOf(std::string_view host, std::string_view suffix);
 
 private:
-    std::unordered_set<std::string, StringHash, std::equal_to<>> rules_;
-    std::unordered_set<std::string, StringHash, std::equal_to<>> wildcards_;
-    std::unordered_set<std::string, StringHash, std::equal_to<>> exceptions_;
+    enum Kind : std::uint8_t { Rule = 1, Wildcard = 2, Exception = 4 };
+    // One open-addressing table for all three kinds of rule, keyed by a hash
+    // of the name that can be taken from the right, so that all the suffixes
+    // of a host are hashed in one pass over it. Names are kept to rule out
+    // a collision.
+    struct Slot
+    {
+        std::uint64_t hash = 0;
+        std::uint32_t offset = 0;
+        std::uint16_t length = 0;
+        std::uint8_t kinds = 0;
+    };
+    std::vector<Slot> slots_;
+    std::string names_;
+    std::size_t used_ = 0;
     bool full_ = false;
+
+    void add(std::string_view name, Kind kind);
+    std::uint8_t kindsOf(std::string_view name, std::uint64_t hash) const;
+    void grow();
 };
 
 bool isIpAddress(std::string_view host);

@@ -47,7 +47,7 @@ ResourceVerdict filterResource(const ResourceFilterState &state, const AdBlockLi
                 decision = {false, *exception};
         }
         if (rule)
-            *rule = std::move(decision.rule);
+            rule->assign(decision.rule);
         if (decision.blocked)
             return ResourceVerdict::RefuseAd;
     }

@@ -104,6 +104,12 @@ void TestFilterRules::decisions_data()
     // Rules anchored at a whole host are filed under it; a partial one is not.
     QTest::newRow("host and path, subdomain") << "||x.com/1.1/jot" << "https://api.x.com/1.1/jot?a=1" << page << "xhr" << true << "||x.com/1.1/jot";
     QTest::newRow("host and path, other host") << "||x.com/1.1/jot" << "https://notx.com/1.1/jot" << page << "xhr" << false << "";
+    QTest::newRow("host anchor, IPv6") << "||[::1]^$third-party" << "http://[::1]:8080/x" << page << "xhr" << true << "||[::1]^$third-party";
+    QTest::newRow("host anchor, other IPv6") << "||[::1]^" << "http://[::2]/x" << page << "xhr" << false << "";
+    // A word cut off by '*' or the pattern's end starts a token of the address.
+    QTest::newRow("word cut off at the end") << ".com/vtrack" << "https://x.com/vtracker.gif" << page << "image" << true << ".com/vtrack";
+    QTest::newRow("word cut off by a wildcard") << "=abcdef*page=" << "https://x.org/?a=abcdefgh&page=1" << page << "script" << true << "=abcdef*page=";
+    QTest::newRow("word cut off, other start") << ".com/vtrack" << "https://x.com/avtrack" << page << "image" << false << "";
     QTest::newRow("host anchor, partial label") << "||ads.exam" << "https://ads.example.com/" << page << "script" << true << "||ads.exam";
     QTest::newRow("plain text between slashes") << "/adframe/" << "http://x.org/adframe/1" << page << "subdocument" << true << "/adframe/";
     // Case: ignored unless $match-case.
@@ -156,7 +162,7 @@ void TestFilterRules::decisions()
     const FilterEngine engine = engineOf(rules);
     const Decision decision = decide(engine, url, page, type);
     QCOMPARE(decision.blocked, blocked);
-    QCOMPARE(QString::fromStdString(decision.rule), rule);
+    QCOMPARE(QString::fromUtf8(decision.rule.data(), qsizetype(decision.rule.size())), rule);
 }
 
 void TestFilterRules::registrableDomains_data()
@@ -218,7 +224,8 @@ void TestFilterRules::pageExceptions()
                                                         "@@||bare.org^$elemhide\n"
                                                         "@@||trusted.org/shop/$document\n"));
     auto kindOf = [&](const char *url, PageException kind) {
-        return QString::fromStdString(engine.pageException(url, kind).value_or("-"));
+        const std::string_view rule = engine.pageException(url, kind).value_or("-");
+        return QString::fromUtf8(rule.data(), qsizetype(rule.size()));
     };
     QCOMPARE(kindOf("https://www.quiet.org/a", PageException::GenericHide), "@@||quiet.org^$generichide");
     QCOMPARE(kindOf("https://www.quiet.org/a", PageException::ElemHide), "-");
@@ -373,7 +380,7 @@ void TestFilterRules::hostileRulesBounded()
     const std::string url = "https://n.org/x" + std::string(20000, 'a');
     const Decision d = engine.decide({url, "", ResourceType::Script});
     QVERIFY(d.blocked);
-    QCOMPARE(d.rule, std::string("/(a+)+$/"));
+    QCOMPARE(std::string(d.rule), std::string("/(a+)+$/"));
     const std::string noB = "https://n.org/?/x" + std::string(20000, 'a');
     FilterEngine wildcard;
     wildcard.load({{"w", pieces + "\n"}});

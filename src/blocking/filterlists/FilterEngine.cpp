@@ -27,7 +27,7 @@ constexpr std::size_t kMaxUntokenisedRules = 4000;
 enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
 
 constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 3;
+constexpr std::uint32_t kCacheVersion = 4;
 constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
 std::uint32_t fold(std::uint64_t h)
@@ -167,6 +167,18 @@ private:
     std::size_t mask_ = 0;
 };
 
+// The candidates of a request's host and of its page's sites, kept for the
+// next request to the same host or from the same page: a page's requests
+// come together, and many of them go to a few hosts.
+struct CandidateMemo
+{
+    std::uint64_t generation = 0;
+    bool hostKnown = false, pageKnown = false;
+    std::string host, pageHost;
+    std::vector<Candidate> ofHost, ofPage;
+    std::vector<std::uint32_t> keys;
+};
+
 // All network rules but the page-level ones, and the ways into them. One
 // index for blocking rules and exceptions alike: each token of an address
 // costs one look-up, which is a cache miss more often than not.
@@ -180,7 +192,7 @@ struct RuleSet
     // Calls `each` with the candidates whose types include the request's and
     // whose tokens the address may hold.
     template<typename Visit>
-    void visit(const RequestContext &request, const std::vector<std::uint32_t> &hostKeys, Visit &&each) const
+    void visit(const RequestContext &request, CandidateMemo &memo, Visit &&each) const
     {
         const std::uint16_t type = request.typeBit;
         const std::uint64_t missingTokens = ~request.tokenMask;
@@ -190,19 +202,32 @@ struct RuleSet
                     each(*it);
             }
         };
-        for (std::uint32_t key : hostKeys) {
-            const RuleIndex::Range r = byHost.find(key);
-            range(r.begin, r.end);
+        auto collect = [](const RuleIndex &index, std::uint32_t key, std::vector<Candidate> *into) {
+            const RuleIndex::Range r = index.find(key);
+            into->insert(into->end(), r.begin, r.end);
+        };
+        if (!memo.hostKnown || memo.host != request.host) {
+            memo.host.assign(request.host);
+            memo.ofHost.clear();
+            hostIndexKeys(request.host, &memo.keys);
+            for (std::uint32_t key : memo.keys)
+                collect(byHost, key, &memo.ofHost);
+            memo.hostKnown = true;
         }
+        range(memo.ofHost.data(), memo.ofHost.data() + memo.ofHost.size());
         for (std::uint32_t token : request.tokens) {
             const RuleIndex::Range r = byToken.find(token);
             range(r.begin, r.end);
         }
         if (request.hasPage) {
-            for (std::uint64_t key : request.pageDomainHashes) {
-                const RuleIndex::Range r = byDomain.find(fold(key));
-                range(r.begin, r.end);
+            if (!memo.pageKnown || memo.pageHost != request.pageHost) {
+                memo.pageHost.assign(request.pageHost);
+                memo.ofPage.clear();
+                for (std::uint64_t key : request.pageDomainHashes)
+                    collect(byDomain, fold(key), &memo.ofPage);
+                memo.pageKnown = true;
             }
+            range(memo.ofPage.data(), memo.ofPage.data() + memo.ofPage.size());
         }
         range(untokenised.data(), untokenised.data() + untokenised.size());
     }
@@ -223,9 +248,17 @@ std::uint32_t perMilleOfAddresses(std::uint32_t token)
             {"uk", 20}, {"org", 10}, {"io", 10}, {"img", 10}, {"css", 10}, {"png", 10}, {"jpg", 10},
             {"html", 10},
         };
+        // The same for the first characters of a token.
+        const std::pair<const char *, std::uint32_t> prefixShares[] = {
+            {"http", 1000}, {"goog", 90}, {"stat", 70}, {"cont", 70}, {"imag", 60}, {"plug", 60},
+            {"anal", 50}, {"trac", 40}, {"scri", 20}, {"asse", 20}, {"clou", 15}, {"medi", 15},
+            {"word", 15}, {"bann", 12}, {"pixe", 11}, {"adve", 10}, {"serv", 10}, {"page", 10},
+        };
         std::vector<std::pair<std::uint32_t, std::uint32_t>> table;
         for (const auto &[name, share] : shares)
             table.emplace_back(hashToken(name), share);
+        for (const auto &[name, share] : prefixShares)
+            table.emplace_back(prefixKey(name), share);
         std::sort(table.begin(), table.end());
         return table;
     }();
@@ -256,7 +289,8 @@ struct FilterEngine::Impl
     std::string arena;    // texts and patterns of rules loaded from lists
     QByteArray cacheData; // or of rules loaded from the cache
     std::vector<NetworkRule> rules;
-    std::vector<std::uint32_t> pageRules;
+    // The page-level exceptions, by PageException kind.
+    std::vector<std::uint32_t> pageRules[3];
     RuleSet network;
     ElementHiding hiding;
     std::map<std::string, std::size_t> skipped;
@@ -412,11 +446,17 @@ void FilterEngine::Impl::fileRules()
     };
     Pairs p;
     network.untokenised.clear();
-    pageRules.clear();
+    for (std::vector<std::uint32_t> &ids : pageRules)
+        ids.clear();
     for (std::uint32_t id = 0; id < rules.size(); ++id) {
         const NetworkRule &rule = rules[id];
         if (rule.isPageRule()) {
-            pageRules.push_back(id);
+            if (rule.flags & PageDocument)
+                pageRules[int(PageException::Document)].push_back(id);
+            if (rule.flags & PageElemHide)
+                pageRules[int(PageException::ElemHide)].push_back(id);
+            if (rule.flags & PageGenericHide)
+                pageRules[int(PageException::GenericHide)].push_back(id);
             continue;
         }
         const Candidate candidate = Candidate::of(id, rule);
@@ -713,19 +753,22 @@ LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const
 Decision FilterEngine::decide(const Request &request) const
 {
     thread_local RequestContext context;
-    thread_local std::vector<std::uint32_t> hostKeys;
+    thread_local CandidateMemo memo;
     context.set(request);
-    hostIndexKeys(context.host, &hostKeys);
+    const Impl &e = *d;
+    if (memo.generation != e.generation) {
+        memo.generation = e.generation;
+        memo.hostKnown = memo.pageKnown = false;
+    }
 
     // One pass over the candidates: blocking rules are tried until one
     // matches (an important one ends the search for blocking rules),
     // exceptions are only noted, and tried only if something is blocked.
     thread_local std::vector<std::uint32_t> exceptionIds;
     exceptionIds.clear();
-    const Impl &e = *d;
     const NetworkRule *important = nullptr;
     const NetworkRule *blocking = nullptr;
-    e.network.visit(context, hostKeys, [&](Candidate candidate) {
+    e.network.visit(context, memo, [&](Candidate candidate) {
         if (candidate.flags & Exception) {
             exceptionIds.push_back(candidate.id);
         } else if (candidate.flags & Important) {
@@ -740,58 +783,59 @@ Decision FilterEngine::decide(const Request &request) const
     for (std::uint32_t id : exceptionIds) {
         const NetworkRule &rule = e.rules[id];
         if ((!important || rule.has(Important)) && matches(rule, context))
-            return {false, std::string(rule.text)};
+            return {false, rule.text};
     }
     if (important)
-        return {true, std::string(important->text)};
+        return {true, important->text};
     if (request.pageUrl.size()) {
         if (auto page = pageException(request.pageUrl, PageException::Document))
             return {false, *page};
     }
-    return {true, std::string(blocking->text)};
+    return {true, blocking->text};
 }
 
-std::optional<std::string> FilterEngine::pageException(std::string_view pageUrl, PageException kind) const
+std::optional<std::string_view> FilterEngine::pageException(std::string_view pageUrl, PageException kind) const
 {
-    const std::uint32_t flag = kind == PageException::Document ? PageDocument
-        : kind == PageException::ElemHide                      ? PageElemHide
-                                                               : PageGenericHide;
-    bool any = false;
-    for (std::uint32_t id : d->pageRules) {
-        if (d->rules[id].flags & flag) {
-            any = true;
-            break;
-        }
-    }
-    if (!any)
+    const std::vector<std::uint32_t> &candidates = d->pageRules[int(kind)];
+    if (candidates.empty())
         return std::nullopt;
-    // Every blocked request of a page asks about the same page: the last
-    // answer per kind is kept.
+    // Every blocked request of a page asks about the same page, and the
+    // requests of a few pages come interleaved: the last answers per kind
+    // are kept.
     struct Memo
     {
         std::uint64_t generation = 0;
+        std::uint64_t lastUse = 0;
         std::string pageUrl;
         const NetworkRule *rule = nullptr;
     };
-    thread_local Memo memos[3];
-    Memo &memo = memos[int(kind)];
-    if (memo.generation != d->generation || memo.pageUrl != pageUrl) {
-        thread_local RequestContext context;
-        context.set(Request{pageUrl, pageUrl, ResourceType::Document});
-        memo.rule = nullptr;
-        for (std::uint32_t id : d->pageRules) {
-            const NetworkRule &rule = d->rules[id];
-            if ((rule.flags & flag) && matchesPattern(rule, context) && matchesOptions(rule, context)) {
-                memo.rule = &rule;
-                break;
-            }
+    thread_local Memo memos[3][4];
+    thread_local std::uint64_t uses = 0;
+    ++uses;
+    Memo *oldest = &memos[int(kind)][0];
+    for (Memo &memo : memos[int(kind)]) {
+        if (memo.generation == d->generation && memo.pageUrl == pageUrl) {
+            memo.lastUse = uses;
+            return memo.rule ? std::optional<std::string_view>(memo.rule->text) : std::nullopt;
         }
-        memo.generation = d->generation;
-        memo.pageUrl.assign(pageUrl);
+        if (memo.lastUse < oldest->lastUse)
+            oldest = &memo;
     }
-    if (!memo.rule)
-        return std::nullopt;
-    return std::string(memo.rule->text);
+    thread_local RequestContext context;
+    context.set(Request{pageUrl, pageUrl, ResourceType::Document});
+    Memo &memo = *oldest;
+    memo.rule = nullptr;
+    for (std::uint32_t id : candidates) {
+        const NetworkRule &rule = d->rules[id];
+        if (matchesPattern(rule, context) && matchesOptions(rule, context)) {
+            memo.rule = &rule;
+            break;
+        }
+    }
+    memo.generation = d->generation;
+    memo.lastUse = uses;
+    memo.pageUrl.assign(pageUrl);
+    return memo.rule ? std::optional<std::string_view>(memo.rule->text) : std::nullopt;
 }
 
 std::string FilterEngine::hidingCss(std::string_view pageUrl) const

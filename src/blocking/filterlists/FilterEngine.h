@@ -47,8 +47,9 @@ struct Decision
 {
     bool blocked = false;
     // The rule as written in its list: the blocking rule, or the exception that
-    // let a blocked request through; empty when no rule matched.
-    std::string rule;
+    // let a blocked request through; empty when no rule matched. It views the
+    // engine's rules: valid until the engine is loaded anew or destroyed.
+    std::string_view rule;
 };
 
 enum class PageException { Document, ElemHide, GenericHide };
@@ -101,8 +102,8 @@ public:
     const std::string &genericHidingCss() const;
 
     // The exception rule ($document, $elemhide, $generichide) that applies to a
-    // page, if any.
-    std::optional<std::string> pageException(std::string_view pageUrl, PageException kind) const;
+    // page, if any; it views the engine's rules, as Decision::rule does.
+    std::optional<std::string_view> pageException(std::string_view pageUrl, PageException kind) const;
 
     // Rules left out, by the option or syntax that made them unsupported
     // ("redirect", "csp", "procedural", "regex-too-large", ...).

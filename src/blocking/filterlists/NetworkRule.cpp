@@ -226,6 +226,16 @@ std::uint32_t hashToken(std::string_view token)
     return h ? h : 1;
 }
 
+std::uint32_t prefixKey(std::string_view token)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : token.substr(0, kPrefixLength)) {
+        h ^= static_cast<unsigned char>(lowerAscii(c));
+        h *= 16777619u;
+    }
+    return prefixKeyFromHash(h);
+}
+
 std::uint64_t hashDomain(std::string_view domain)
 {
     std::uint64_t h = 1469598103934665603ull;
@@ -253,22 +263,26 @@ void hostRange(std::string_view url, std::size_t *begin, std::size_t *end)
         return;
     std::size_t b = scheme + 3;
     std::size_t e = b;
+    // The host follows the last '@' and ends at the first ':' after it.
     std::size_t at = std::string_view::npos;
-    while (e < url.size() && url[e] != '/' && url[e] != '?' && url[e] != '#') {
-        if (url[e] == '@')
+    std::size_t colon = std::string_view::npos;
+    for (; e < url.size(); ++e) {
+        const char c = url[e];
+        if (c == '/' || c == '?' || c == '#')
+            break;
+        if (c == '@') {
             at = e;
-        ++e;
+            colon = std::string_view::npos;
+        } else if (c == ':' && colon == std::string_view::npos) {
+            colon = e;
+        }
     }
     if (at != std::string_view::npos)
         b = at + 1;
-    std::size_t hostEnd = e;
+    std::size_t hostEnd = colon == std::string_view::npos ? e : colon;
     if (b < e && url[b] == '[') {
         const std::size_t close = url.substr(b, e - b).find(']');
         hostEnd = close == std::string_view::npos ? e : b + close + 1;
-    } else {
-        const std::size_t colon = url.substr(b, e - b).find(':');
-        if (colon != std::string_view::npos)
-            hostEnd = b + colon;
     }
     *begin = b;
     *end = hostEnd;
@@ -349,7 +363,7 @@ void RequestContext::set(const Request &request)
     tokens.clear();
     tokenMask = 0;
     // One pass lowers the address, cuts it into its tokens and hashes them
-    // as hashToken() does.
+    // as hashToken() and prefixKey() do.
     auto endToken = [&](std::uint32_t hash) {
         tokens.push_back(hash ? hash : 1);
         tokenMask |= tokenBit(tokens.back());
@@ -362,6 +376,10 @@ void RequestContext::set(const Request &request)
         if (kCharTable.token[c]) {
             hash = tokenLength++ ? hash : 2166136261u;
             hash = (hash ^ c) * 16777619u;
+            if (tokenLength == kPrefixLength) {
+                tokens.push_back(prefixKeyFromHash(hash));
+                tokenMask |= tokenBit(tokens.back());
+            }
         } else {
             if (tokenLength >= 2)
                 endToken(hash);
@@ -714,6 +732,8 @@ void tokensOfPattern(std::string_view p, bool startBounded, bool endBounded, std
         const bool after = i == p.size() ? endBounded : p[i] != '*';
         if (before && after && i - start >= 2)
             tokens->push_back(hashToken(p.substr(start, i - start)));
+        else if (before && i - start >= kPrefixLength)
+            tokens->push_back(prefixKey(p.substr(start, i - start)));
     }
 }
 
@@ -738,7 +758,14 @@ std::string_view anchoredHostOf(const NetworkRule &rule)
         return {};
     const std::string_view p = rule.pattern;
     std::size_t end = 0;
-    while (end < p.size()
+    if (p.starts_with('[')) {
+        // An IPv6 address, brackets and all, as the host of an address.
+        end = p.find(']');
+        if (end == std::string_view::npos || p.substr(1, end - 1).find_first_not_of("0123456789abcdef:.") != std::string_view::npos)
+            return {};
+        ++end;
+    }
+    while (end < p.size() && !p.starts_with('[')
            && ((p[end] >= 'a' && p[end] <= 'z') || (p[end] >= '0' && p[end] <= '9') || p[end] == '.'
                || p[end] == '-' || p[end] == '_'))
         ++end;

@@ -51,6 +51,19 @@ constexpr std::uint16_t kAllTypes = (1u << kResourceTypeCount) - 1;
 constexpr std::uint16_t kDefaultTypes = kAllTypes;
 
 std::uint32_t hashToken(std::string_view token);
+
+// A word of a rule cut off by '*' or by the end of its pattern ("/vtrack",
+// "=aWQ9*") is where a token of every address it matches begins: rules are
+// also filed under, and addresses also looked up by, the first
+// kPrefixLength characters of a token.
+constexpr std::size_t kPrefixLength = 4;
+// From the FNV-1a hash of those characters as hashToken() computes it.
+inline std::uint32_t prefixKeyFromHash(std::uint32_t fnv)
+{
+    const std::uint32_t k = (fnv ^ 0x5BD1E995u) * 0x9E3779B1u;
+    return k ? k : 1;
+}
+std::uint32_t prefixKey(std::string_view token);
 std::uint64_t hashDomain(std::string_view domain);
 
 inline std::uint64_t tokenBit(std::uint32_t tokenHash)
@@ -162,7 +175,8 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
 // Builds the rule's regular expression, or names why it cannot be used.
 bool compileRegex(NetworkRule *rule, std::string *skipReason);
 // Where a rule's token comes from: every token of the pattern that any
-// matching URL must contain as a whole token.
+// matching URL must contain as a whole token, and the prefix key of every
+// word any matching URL has a token starting with.
 void requiredTokens(const NetworkRule &rule, std::vector<std::uint32_t> *tokens);
 // For rules anchored at a whole host name ("||host^", "||host/path"): that
 // host, which every address the rule matches has as its host or a parent of

@@ -1,8 +1,13 @@
 // Cold start and memory of the browser.
 //
-//   bench_startup [runs]          process start of the real executable to the
+//   bench_startup [runs] [--warm] process start of the real executable to the
 //                                 first page's load event, served from loopback;
-//                                 then the memory of 1 and 10 tabs.
+//                                 then the memory of 1 and 10 tabs. Every run
+//                                 starts with an empty data folder, so the
+//                                 filter lists are compiled on their thread
+//                                 while the browser starts; with --warm all
+//                                 runs share one folder whose compiled lists
+//                                 an untimed first start has written.
 //   bench_startup --tabs N        (child) the browser in this process with N
 //                                 tabs; prints the memory of it and its engine
 //                                 processes once every page has loaded.
@@ -146,15 +151,27 @@ int main(int argc, char *argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--tabs")
         return runChild(QByteArray(argv[2]).toInt());
 
-    const int runs = argc >= 2 ? QByteArray(argv[1]).toInt() : 7;
+    int runs = 7;
+    bool warm = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--warm")
+            warm = true;
+        else
+            runs = QByteArray(argv[i]).toInt();
+    }
     QCoreApplication app(argc, argv);
     PageServer server;
     QList<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QTemporaryDir dir;
-        // A fresh copy of the executable: every run starts without settings or cache.
+    QTemporaryDir sharedDir;
+    const QString compiledLists = sharedDir.filePath("Filter Lists/Compiled Rules.cache");
+    for (int run = warm ? -1 : 0; run < runs; ++run) {
+        QTemporaryDir ownDir;
+        QTemporaryDir &dir = warm ? sharedDir : ownDir;
+        // A copy of the executable, whose folder is its data folder: without
+        // --warm, every run starts without settings or cache.
         const QString exe = dir.filePath("tarvolo");
-        QFile::copy(QStringLiteral(TARVOLO_BINARY), exe);
+        if (!QFile::exists(exe))
+            QFile::copy(QStringLiteral(TARVOLO_BINARY), exe);
         QProcess browser;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -174,18 +191,30 @@ int main(int argc, char *argv[])
         guard.start();
         while (!loaded && guard.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (run < 0) {
+            // The priming start: wait for the lists' compiled form.
+            while (!QFile::exists(compiledLists) && guard.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!QFile::exists(compiledLists)) {
+                std::printf("the first start wrote no compiled filter lists\n");
+                return 1;
+            }
+        }
         browser.kill();
         browser.waitForFinished(5000);
         if (!loaded) {
             std::printf("run %d: the page did not load\n", run);
             return 1;
         }
+        if (run < 0)
+            continue;
         times << ms;
         std::printf("run %d: %.0f ms\n", run, ms);
         std::fflush(stdout);
     }
-    std::printf("cold start to first load finished: median %.0f ms over %d runs\n",
-                median(times), int(times.size()));
+    std::printf("%s start to first load finished: median %.0f ms over %d runs\n",
+                warm ? "warm (compiled lists present)" : "cold (lists compiled meanwhile)", median(times),
+                int(times.size()));
 
     for (int tabs : {1, 10}) {
         QProcess child;

@@ -74,6 +74,8 @@ void TestFilterRules::decisions_data()
     QTest::newRow("host anchor, in the path") << "||estat.com^" << "https://cdn.example/estat.com/x" << page << "script" << false << "";
     QTest::newRow("host anchor, longer host") << "||ads.example.com^" << "https://ads.example.com.evil.org/" << page << "script" << false << "";
     QTest::newRow("host anchor, port") << "||ads.example.com^" << "https://ads.example.com:8443/a" << page << "script" << true << "||ads.example.com^";
+    QTest::newRow("host anchor, user info") << "||ads.example.com^" << "https://user:pw@ads.example.com/x" << page << "script" << true << "||ads.example.com^";
+    QTest::newRow("host anchor, host as user") << "||ads.example.com^" << "https://ads.example.com:pw@evil.org/" << page << "script" << false << "";
     QTest::newRow("host anchor, wildcard") << "||ads.*.net/pix" << "https://ads.cdn.net/pix.gif" << page << "image" << true << "||ads.*.net/pix";
     QTest::newRow("host anchor, then path") << "||tags.example^/tag.js" << "https://tags.example/tag.js" << page << "script" << true << "||tags.example^/tag.js";
     // Separator: any character but letters, digits and _-.% , or the end.

@@ -16,16 +16,22 @@ constexpr char lowerAscii(char c)
 }
 
 // Every address goes through these once per request.
+enum HostChar : unsigned char { InHost, EndsAuthority, AtSign, Colon };
 struct CharTable
 {
     unsigned char lower[256];
     bool token[256];
+    HostChar host[256];
 };
 constexpr CharTable kCharTable = [] {
     CharTable t{};
     for (int c = 0; c < 256; ++c) {
         t.lower[c] = static_cast<unsigned char>(lowerAscii(char(c)));
         t.token[c] = isTokenChar(static_cast<unsigned char>(c));
+        t.host[c] = c == '/' || c == '?' || c == '#' ? EndsAuthority
+            : c == '@'                               ? AtSign
+            : c == ':'                               ? Colon
+                                                     : InHost;
     }
     return t;
 }();
@@ -139,6 +145,15 @@ bool findPiece(std::string_view piece, std::string_view subject, std::size_t fro
 {
     const std::size_t caret = piece.find('^');
     const std::string_view literal = piece.substr(0, caret);
+    if (caret == std::string_view::npos) {
+        // All literal: finding it is matching it.
+        const std::size_t at = subject.find(literal, from);
+        if (at == std::string_view::npos)
+            return false;
+        *start = at;
+        *end = at + literal.size();
+        return true;
+    }
     std::size_t pos = from;
     while (pos <= subject.size()) {
         if (!literal.empty()) {
@@ -267,13 +282,15 @@ void hostRange(std::string_view url, std::size_t *begin, std::size_t *end)
     std::size_t at = std::string_view::npos;
     std::size_t colon = std::string_view::npos;
     for (; e < url.size(); ++e) {
-        const char c = url[e];
-        if (c == '/' || c == '?' || c == '#')
+        const HostChar kind = kCharTable.host[static_cast<unsigned char>(url[e])];
+        if (kind == InHost)
+            continue;
+        if (kind == EndsAuthority)
             break;
-        if (c == '@') {
+        if (kind == AtSign) {
             at = e;
             colon = std::string_view::npos;
-        } else if (c == ':' && colon == std::string_view::npos) {
+        } else if (colon == std::string_view::npos) {
             colon = e;
         }
     }
@@ -396,13 +413,18 @@ void RequestContext::set(const Request &request)
     thirdParty = -1;
     // A page being opened is its own page: first party, and $domain names it.
     const std::string_view pageUrl = request.type == ResourceType::Document ? request.url : request.pageUrl;
+    hasPage = !pageUrl.empty();
+    // Requests come page by page: the views of the last page stay right.
+    if (pageKnown && pageUrl == lastPageUrl)
+        return;
     std::size_t pb = 0, pe = 0;
     hostRange(pageUrl, &pb, &pe);
-    hasPage = !pageUrl.empty();
     scratchHost.assign(pageUrl.substr(pb, pe - pb));
     for (char &c : scratchHost)
         c = lowerAscii(c);
     const PageNames &page = namesOf(scratchHost);
+    lastPageUrl.assign(pageUrl);
+    pageKnown = true;
     pageHost = page.host;
     pageSite = page.site;
     pageDomainHashes = page.domainHashes;

@@ -153,6 +153,8 @@ private:
     std::array<PageNames, 4> recentPages;
     std::uint64_t pageUses = 0;
     std::string scratchHost;
+    std::string lastPageUrl;
+    bool pageKnown = false;
 
     const PageNames &namesOf(std::string_view lowerHost);
 };

@@ -644,10 +644,12 @@ std::size_t skipQuantifier(std::string_view re, std::size_t i)
     if (i < re.size() && (re[i] == '?' || re[i] == '*' || re[i] == '+')) {
         ++i;
     } else if (i < re.size() && re[i] == '{') {
-        const std::size_t close = re.find('}', i);
+        // "{n,m}" is short; looking further would make a rule of many '{'
+        // cost the square of its length.
+        const std::size_t close = re.substr(i, 24).find('}');
         if (close == std::string_view::npos)
             return i;
-        i = close + 1;
+        i += close + 1;
     } else {
         return i;
     }

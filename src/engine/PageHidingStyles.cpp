@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -32,25 +33,39 @@ void setPageHidingSource(PageHidingSource s)
     source() = std::move(s);
 }
 
-QString pageHidingScript(const PageHidingStyles &styles)
+QString pageHidingKey(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveFragment).toString();
+}
+
+QString pageHidingScript(const PageHidingStyles &styles, const QString &key)
 {
     // A constructed sheet adopted by the document applies before the first
     // element exists (at document creation there is no root element yet to
-    // hang a <style> on); a <style> element is the fallback.
+    // hang a <style> on); a <style> element is the fallback. What was put in
+    // is noted with the address it was made for, so that a document that got
+    // the styles of another address, or none, can be set right later.
     return QStringLiteral(R"JS((function () {
-  var generic = %1, own = %2, ownTakesGeneric = %3;
+  var generic = %1, own = %2, ownTakesGeneric = %3, key = %4;
   var text = window.top === window ? (ownTakesGeneric ? generic : "") + own : generic;
+  var put = window.__tarvoloHiding;
+  if (put && put.key === key) return;
+  if (put && put.sheet) { put.sheet.replaceSync(text); put.key = key; return; }
+  if (put && put.style) { put.style.textContent = text; put.key = key; return; }
+  window.__tarvoloHiding = put = {key: key};
   if (!text) return;
   try {
     var sheet = new CSSStyleSheet();
     sheet.replaceSync(text);
     document.adoptedStyleSheets = document.adoptedStyleSheets.concat([sheet]);
+    put.sheet = sheet;
     return;
   } catch (e) {}
   var add = function () {
     var style = document.createElement("style");
     style.textContent = text;
     (document.head || document.documentElement).appendChild(style);
+    put.style = style;
   };
   if (document.documentElement) { add(); return; }
   new MutationObserver(function (changes, observer) {
@@ -60,7 +75,7 @@ QString pageHidingScript(const PageHidingStyles &styles)
   }).observe(document, {childList: true});
 })();)JS")
         .arg(jsonString(styles.generic), jsonString(styles.page),
-             styles.pageTakesGeneric ? QStringLiteral("true") : QStringLiteral("false"));
+             styles.pageTakesGeneric ? QStringLiteral("true") : QStringLiteral("false"), jsonString(key));
 }
 
 void preparePageHiding(QWebEnginePage *page, const QUrl &url)
@@ -77,10 +92,35 @@ void preparePageHiding(QWebEnginePage *page, const QUrl &url)
         return;
     QWebEngineScript script;
     script.setName(kScriptName);
-    script.setSourceCode(pageHidingScript(styles));
+    script.setSourceCode(pageHidingScript(styles, pageHidingKey(url)));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     // Out of the page's reach: its scripts cannot see or undo this one.
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(true);
     scripts.insert(script);
+}
+
+void ensurePageHiding(QWebEnginePage *page)
+{
+    if (!page || !source())
+        return;
+    const QUrl url = page->url();
+    if (url.isEmpty())
+        return;
+    const QString key = pageHidingKey(url);
+    QPointer<QWebEnginePage> guard(page);
+    page->runJavaScript(
+        QStringLiteral("window.__tarvoloHiding ? window.__tarvoloHiding.key : ''"), QWebEngineScript::ApplicationWorld,
+        [guard, url, key](const QVariant &answer) {
+            // No answer: the page is going away (its destructor calls back).
+            if (!answer.isValid() || !guard || !source())
+                return;
+            const QString put = answer.toString();
+            if (put == key || guard->url() != url)
+                return;
+            const PageHidingStyles styles = source()(url);
+            if (styles.isEmpty() && put.isEmpty())
+                return; // nothing to hide, and nothing of another address to take back
+            guard->runJavaScript(pageHidingScript(styles, key), QWebEngineScript::ApplicationWorld);
+        });
 }

@@ -29,5 +29,14 @@ void setPageHidingSource(PageHidingSource source);
 // script by the one for that address (or removes it).
 void preparePageHiding(QWebEnginePage *page, const QUrl &url);
 
-// The script that installs the styles into a document (exposed for tests).
-QString pageHidingScript(const PageHidingStyles &styles);
+// A document of another site opens in a page process of its own, which may
+// run before the script for the new address reaches it: once a page shows a
+// new document, this asks it which address its styles were made for, and
+// puts in the right ones where they differ.
+void ensurePageHiding(QWebEnginePage *page);
+
+// The script that installs the styles made for the address `key` into a
+// document, or replaces those it installed for another (exposed for tests).
+QString pageHidingScript(const PageHidingStyles &styles, const QString &key = QString());
+// The address the styles of a page are made for: its own, without fragment.
+QString pageHidingKey(const QUrl &url);

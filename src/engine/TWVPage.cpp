@@ -33,6 +33,9 @@ QString originText(const QUrl &address)
 TWVPage::TWVPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
+    // The hiding styles of a document its creation-time script missed.
+    connect(this, &QWebEnginePage::urlChanged, this, [this] { ensurePageHiding(this); });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { ensurePageHiding(this); });
     // Stopped dialogs and the count of dialogs in a row belong to one document.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         if (m_leavingOrigin.isEmpty()) // the document being left may still ask

@@ -144,6 +144,25 @@ private Q_SLOTS:
         QCOMPARE(display(tab, "local-ad"), QString("block"));
     }
 
+    void hidingReachesAPageOfAnotherSite()
+    {
+        // Another site's page opens in a page process of its own, which may
+        // be running before the hiding script for the new address reaches it.
+        TfrmParent *w = openBrowser(true);
+        TBrowserTab *tab = w->activeTab();
+        QUrl other = fx->server.url("/page.html");
+        other.setHost(QStringLiteral("localhost"));
+        tab->FBrowser->Navigate(other.toString());
+        QVERIFY(waitUntil([&] {
+            return evaluateScript(tab, "location.hostname == 'localhost' && !!window.results"
+                                       " && Object.keys(window.results).length == 4")
+                .toBool();
+        }));
+        QTRY_COMPARE(display(tab, "box"), QString("none"));
+        QCOMPARE(display(tab, "local-ad"), QString("block"));
+        QCOMPARE(display(tab, "content"), QString("block"));
+    }
+
     void adBlockerOffMeansNoListsEither()
     {
         TfrmParent *w = openBrowser(false);

@@ -1,7 +1,7 @@
 #include "engine/BookmarkStore.h"
 
-#include <QAtomicInteger>
-#include <QDir>
+#include "engine/SqliteFile.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,12 +9,6 @@
 #include <functional>
 
 namespace {
-
-QString uniqueConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("tarvolo-bookmarks-%1").arg(++counter);
-}
 
 // SQLite stores text as UTF-8 and would join a lone surrogate with the unit
 // after it; a page's title may hold one.
@@ -37,7 +31,7 @@ constexpr int depthLimit = 256; // a folder chain longer than this is broken, no
 
 struct BookmarkStore::Private
 {
-    QString connectionName = uniqueConnectionName();
+    QString connectionName = sqlitefile::uniqueConnectionName(QStringLiteral("bookmarks"));
     QString filePath;
     QString error;
     bool open = false;
@@ -46,7 +40,7 @@ struct BookmarkStore::Private
 
     bool fail(const QString &what, const QSqlError &sqlError)
     {
-        error = QStringLiteral("%1: %2").arg(what, sqlError.text());
+        error = sqlitefile::describe(what, sqlError);
         return false;
     }
 
@@ -58,15 +52,8 @@ struct BookmarkStore::Private
 
     bool openFile(const QString &folder)
     {
-        if (!QDir().mkpath(folder)) {
-            error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
+        if (!sqlitefile::openInFolder(connectionName, folder, BookmarkStore::FILE_NAME, &filePath, &error))
             return false;
-        }
-        filePath = QDir(folder).filePath(BookmarkStore::FILE_NAME);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(filePath);
-        if (!db.open())
-            return fail(QStringLiteral("Cannot open \"%1\"").arg(filePath), db.lastError());
         // Bookmarks change rarely and only by the user's hand: each change is
         // synced to disk before the call returns (FULL), so a kill right
         // after it keeps it.
@@ -82,15 +69,7 @@ struct BookmarkStore::Private
             && exec(QStringLiteral("CREATE INDEX IF NOT EXISTS bookmarks_by_place ON bookmarks (parent, position)"));
     }
 
-    void close()
-    {
-        {
-            QSqlDatabase db = database();
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName);
-    }
+    void close() { sqlitefile::close(connectionName); }
 
     static Bookmark fromRow(const QSqlQuery &q)
     {

@@ -1,31 +1,16 @@
 #include "engine/HistoryStore.h"
 
-#include <QAtomicInteger>
-#include <QDir>
+#include "engine/SqliteFile.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
 
-namespace {
-
-QString uniqueConnectionName()
-{
-    static QAtomicInteger<quint64> counter;
-    return QStringLiteral("tarvolo-history-%1").arg(++counter);
-}
-
-QString describe(const QString &what, const QSqlError &error)
-{
-    return QStringLiteral("%1: %2").arg(what, error.text());
-}
-
-} // namespace
-
 struct HistoryStore::Private
 {
-    QString connectionName = uniqueConnectionName();
+    QString connectionName = sqlitefile::uniqueConnectionName(QStringLiteral("history"));
     QString filePath;
     QString error;
     bool open = false;
@@ -38,24 +23,14 @@ struct HistoryStore::Private
         QSqlQuery query(database());
         if (query.exec(sql))
             return true;
-        error = describe(QStringLiteral("History file \"%1\"").arg(filePath), query.lastError());
+        error = sqlitefile::describe(QStringLiteral("History file \"%1\"").arg(filePath), query.lastError());
         return false;
     }
 
     bool openFile(const QString &folder)
     {
-        if (!QDir().mkpath(folder)) {
-            error = QStringLiteral("Cannot create the folder \"%1\"").arg(folder);
-            return false;
-        }
-        filePath = QDir(folder).filePath(HistoryStore::FILE_NAME);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        db.setDatabaseName(filePath);
-        if (!db.open()) {
-            error = describe(QStringLiteral("Cannot open \"%1\"").arg(filePath), db.lastError());
-            return false;
-        }
-        return prepareSchema() && prepareInsert();
+        return sqlitefile::openInFolder(connectionName, folder, HistoryStore::FILE_NAME, &filePath, &error)
+            && prepareSchema() && prepareInsert();
     }
 
     // WAL with normal syncing keeps a visit to an append without a flush
@@ -81,19 +56,14 @@ struct HistoryStore::Private
         if (insert->prepare(QStringLiteral(
                 "INSERT INTO visits (url, title, visited_ms) VALUES (?, ?, ?)")))
             return true;
-        error = describe(QStringLiteral("History file \"%1\"").arg(filePath), insert->lastError());
+        error = sqlitefile::describe(QStringLiteral("History file \"%1\"").arg(filePath), insert->lastError());
         return false;
     }
 
     void close()
     {
         insert.reset();
-        {
-            QSqlDatabase db = database();
-            if (db.isValid())
-                db.close();
-        }
-        QSqlDatabase::removeDatabase(connectionName);
+        sqlitefile::close(connectionName);
     }
 };
 
@@ -159,7 +129,7 @@ bool HistoryStore::record(const QString &url, const QString &title, const QDateT
     d->insert->bindValue(2, visited.toMSecsSinceEpoch());
     if (d->insert->exec())
         return true;
-    d->error = describe(QStringLiteral("Cannot record the visit"), d->insert->lastError());
+    d->error = sqlitefile::describe(QStringLiteral("Cannot record the visit"), d->insert->lastError());
     return false;
 }
 
@@ -195,7 +165,7 @@ QList<HistoryEntry> HistoryStore::search(const QString &text) const
                               : QStringLiteral(" WHERE title LIKE ? ESCAPE '\\' OR url LIKE ? ESCAPE '\\'");
     if (!query.prepare(QStringLiteral("SELECT id, url, title, visited_ms FROM visits") + where
                        + QStringLiteral(" ORDER BY visited_ms DESC, id DESC"))) {
-        d->error = describe(QStringLiteral("Cannot read the history"), query.lastError());
+        d->error = sqlitefile::describe(QStringLiteral("Cannot read the history"), query.lastError());
         return result;
     }
     if (!all) {
@@ -204,7 +174,7 @@ QList<HistoryEntry> HistoryStore::search(const QString &text) const
         query.addBindValue(pattern);
     }
     if (!query.exec()) {
-        d->error = describe(QStringLiteral("Cannot read the history"), query.lastError());
+        d->error = sqlitefile::describe(QStringLiteral("Cannot read the history"), query.lastError());
         return result;
     }
     while (query.next()) {
@@ -225,7 +195,7 @@ bool HistoryStore::remove(qint64 id)
     query.prepare(QStringLiteral("DELETE FROM visits WHERE id = ?"));
     query.addBindValue(id);
     if (!query.exec()) {
-        d->error = describe(QStringLiteral("Cannot delete the visit"), query.lastError());
+        d->error = sqlitefile::describe(QStringLiteral("Cannot delete the visit"), query.lastError());
         return false;
     }
     if (query.numRowsAffected() < 1) {

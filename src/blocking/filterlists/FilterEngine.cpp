@@ -3,6 +3,7 @@
 #include "blocking/filterlists/ByteStream.h"
 #include "blocking/filterlists/ElementHiding.h"
 #include "blocking/filterlists/NetworkRule.h"
+#include "blocking/filterlists/PublicSuffix.h"
 #include "platform/AtomicFile.h"
 
 #include <QFile>
@@ -38,27 +39,18 @@ std::uint32_t fold(std::uint64_t h)
 
 // The key a host is filed under, from a hash taken from the right, so that
 // one pass over a request's host gives the keys of all its parents.
-constexpr std::uint64_t kHostHashSeed = 1469598103934665603ull;
-inline std::uint64_t hostHashStep(std::uint64_t h, char c)
-{
-    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-}
-
 std::uint32_t hostIndexKey(std::string_view host)
 {
-    std::uint64_t h = kHostHashSeed;
-    for (std::size_t i = host.size(); i-- > 0;)
-        h = hostHashStep(h, host[i]);
-    return fold(h);
+    return fold(hashFromRight(host));
 }
 
 // The keys of a host and of each of its parents.
 void hostIndexKeys(std::string_view host, std::vector<std::uint32_t> *keys)
 {
     keys->clear();
-    std::uint64_t h = kHostHashSeed;
+    std::uint64_t h = kRightHashSeed;
     for (std::size_t i = host.size(); i-- > 0;) {
-        h = hostHashStep(h, host[i]);
+        h = rightHashStep(h, host[i]);
         if (i == 0 || host[i - 1] == '.')
             keys->push_back(fold(h));
     }

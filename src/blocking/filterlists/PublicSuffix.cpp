@@ -39,26 +39,20 @@ bool isIpAddress(std::string_view host)
 
 namespace {
 
-// FNV-1a over the name read from its end: extending a suffix by one
-// character to the left is one more step.
-constexpr std::uint64_t kHashSeed = 1469598103934665603ull;
-inline std::uint64_t hashStepLeft(std::uint64_t h, char c)
-{
-    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-}
-std::uint64_t hashFromRight(std::string_view name)
-{
-    std::uint64_t h = kHashSeed;
-    for (std::size_t i = name.size(); i-- > 0;)
-        h = hashStepLeft(h, name[i]);
-    return h;
-}
 std::size_t slotOf(std::uint64_t hash, std::size_t mask)
 {
     return std::size_t(hash ^ (hash >> 29)) & mask;
 }
 
 } // namespace
+
+std::uint64_t hashFromRight(std::string_view name)
+{
+    std::uint64_t h = kRightHashSeed;
+    for (std::size_t i = name.size(); i-- > 0;)
+        h = rightHashStep(h, name[i]);
+    return h;
+}
 
 void PublicSuffixList::grow()
 {
@@ -172,7 +166,7 @@ std::string_view PublicSuffixList::publicSuffix(std::string_view host) const
     std::size_t starts[kMaxLabels + 1];
     std::uint64_t hashes[kMaxLabels + 1];
     std::size_t count = 0;
-    std::uint64_t h = kHashSeed;
+    std::uint64_t h = kRightHashSeed;
     bool whole = true;
     for (std::size_t i = host.size(); i-- > 0;) {
         if (host[i] == '.') {
@@ -183,7 +177,7 @@ std::string_view PublicSuffixList::publicSuffix(std::string_view host) const
             starts[count] = i + 1;
             hashes[count++] = h;
         }
-        h = hashStepLeft(h, host[i]);
+        h = rightHashStep(h, host[i]);
     }
     if (whole) {
         starts[count] = 0;

@@ -11,6 +11,16 @@ namespace filterlists {
 // tells first-party requests from third-party ones. The rules come from
 // Debian's public suffix list; without it, the last two labels, or three
 // after a well-known second-level suffix such as co.uk.
+// A hash of a domain name read from its end (FNV-1a): extending a suffix by
+// one character to the left is one more step, so the suffixes of a host
+// that start at a label all come from one pass over it.
+constexpr std::uint64_t kRightHashSeed = 1469598103934665603ull;
+inline std::uint64_t rightHashStep(std::uint64_t h, char c)
+{
+    return (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+}
+std::uint64_t hashFromRight(std::string_view name);
+
 class PublicSuffixList
 {
 public:

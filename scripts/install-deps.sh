@@ -22,9 +22,10 @@ PACKAGING_PACKAGES=(
   lintian appstream man-db
 )
 
+packaging=false
 case "${1:-}" in
   "") ;;
-  --packaging) PACKAGES+=("${PACKAGING_PACKAGES[@]}") ;;
+  --packaging) packaging=true ;;
   *) echo "usage: $0 [--packaging]" >&2; exit 2 ;;
 esac
 # Installed without the packages they recommend: the EasyList files of this one
@@ -42,7 +43,10 @@ missing_of() {
   done
 }
 
-mapfile -t missing < <(missing_of "${PACKAGES[@]}")
+mapfile -t missing < <(
+  missing_of "${PACKAGES[@]}"
+  if "$packaging"; then missing_of "${PACKAGING_PACKAGES[@]}"; fi
+)
 mapfile -t missing_plain < <(missing_of "${PACKAGES_WITHOUT_RECOMMENDS[@]}")
 
 if ((${#missing[@]} + ${#missing_plain[@]})); then

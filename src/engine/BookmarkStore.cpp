@@ -10,19 +10,10 @@
 
 namespace {
 
-// SQLite stores text as UTF-8 and would join a lone surrogate with the unit
-// after it; a page's title may hold one.
+// The columns are NOT NULL: a null text is stored empty.
 QString storable(const QString &text)
 {
-    QString result = text.isNull() ? QStringLiteral("") : text;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
-        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            result[i] = QChar::ReplacementCharacter;
-    }
-    return result;
+    return text.isNull() ? QStringLiteral("") : sqlitefile::withoutLoneSurrogates(text);
 }
 
 constexpr int depthLimit = 256; // a folder chain longer than this is broken, not real

@@ -93,25 +93,6 @@ QString HistoryStore::filePath() const
     return d->filePath;
 }
 
-namespace {
-
-// SQLite converts text to UTF-8 and takes a lone surrogate together with the
-// unit after it, so "\uD800<x>" came back as "\uD800\uDC3Cx>". A page's title
-// can hold such units; they are stored as U+FFFD, and the rest stays intact.
-QString withoutLoneSurrogates(const QString &text)
-{
-    QString result = text;
-    for (qsizetype i = 0; i < result.size(); ++i) {
-        const QChar c = result.at(i);
-        if (c.isHighSurrogate() && i + 1 < result.size() && result.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            result[i] = QChar::ReplacementCharacter;
-    }
-    return result;
-}
-
-} // namespace
 
 bool HistoryStore::record(const QString &url, const QString &title, const QDateTime &visited)
 {
@@ -124,8 +105,8 @@ bool HistoryStore::record(const QString &url, const QString &title, const QDateT
                                  : QStringLiteral("A visit needs a valid time");
         return false;
     }
-    d->insert->bindValue(0, withoutLoneSurrogates(url));
-    d->insert->bindValue(1, title.isNull() ? QStringLiteral("") : withoutLoneSurrogates(title));
+    d->insert->bindValue(0, sqlitefile::withoutLoneSurrogates(url));
+    d->insert->bindValue(1, title.isNull() ? QStringLiteral("") : sqlitefile::withoutLoneSurrogates(title));
     d->insert->bindValue(2, visited.toMSecsSinceEpoch());
     if (d->insert->exec())
         return true;
@@ -169,7 +150,7 @@ QList<HistoryEntry> HistoryStore::search(const QString &text) const
         return result;
     }
     if (!all) {
-        const QString pattern = containsPattern(withoutLoneSurrogates(text));
+        const QString pattern = containsPattern(sqlitefile::withoutLoneSurrogates(text));
         query.addBindValue(pattern);
         query.addBindValue(pattern);
     }

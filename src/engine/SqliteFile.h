@@ -20,6 +20,11 @@ bool openInFolder(const QString &connectionName, const QString &folder, const QS
 // Closes the file and removes its connection.
 void close(const QString &connectionName);
 
+// SQLite converts text to UTF-8 and takes a lone surrogate together with the
+// unit after it, so "\uD800<x>" came back as "\uD800\uDC3Cx>". A page's title
+// can hold such units; they are stored as U+FFFD, and the rest stays intact.
+QString withoutLoneSurrogates(const QString &text);
+
 // "what: the database's own words".
 QString describe(const QString &what, const QSqlError &error);
 

@@ -97,28 +97,28 @@ private:
             return WebResourceContext::All;
         }
     }
-    static WebResourceType typeOf(QWebEngineUrlRequestInfo::ResourceType type)
+    static ResourceType typeOf(QWebEngineUrlRequestInfo::ResourceType type)
     {
         using Info = QWebEngineUrlRequestInfo;
         switch (type) {
-        case Info::ResourceTypeMainFrame: return WebResourceType::Document;
-        case Info::ResourceTypeSubFrame: return WebResourceType::Subdocument;
-        case Info::ResourceTypeStylesheet: return WebResourceType::Stylesheet;
+        case Info::ResourceTypeMainFrame: return ResourceType::Document;
+        case Info::ResourceTypeSubFrame: return ResourceType::Subdocument;
+        case Info::ResourceTypeStylesheet: return ResourceType::Stylesheet;
         case Info::ResourceTypeScript:
         case Info::ResourceTypeWorker:
         case Info::ResourceTypeSharedWorker:
-        case Info::ResourceTypeServiceWorker: return WebResourceType::Script;
+        case Info::ResourceTypeServiceWorker: return ResourceType::Script;
         case Info::ResourceTypeImage:
-        case Info::ResourceTypeFavicon: return WebResourceType::Image;
-        case Info::ResourceTypeFontResource: return WebResourceType::Font;
-        case Info::ResourceTypeMedia: return WebResourceType::Media;
+        case Info::ResourceTypeFavicon: return ResourceType::Image;
+        case Info::ResourceTypeFontResource: return ResourceType::Font;
+        case Info::ResourceTypeMedia: return ResourceType::Media;
         case Info::ResourceTypeObject:
-        case Info::ResourceTypePluginResource: return WebResourceType::Object;
-        case Info::ResourceTypeXhr: return WebResourceType::XmlHttpRequest;
+        case Info::ResourceTypePluginResource: return ResourceType::Object;
+        case Info::ResourceTypeXhr: return ResourceType::XmlHttpRequest;
         case Info::ResourceTypePing:
-        case Info::ResourceTypeCspReport: return WebResourceType::Ping;
-        case Info::ResourceTypeWebSocket: return WebResourceType::WebSocket;
-        default: return WebResourceType::Other;
+        case Info::ResourceTypeCspReport: return ResourceType::Ping;
+        case Info::ResourceTypeWebSocket: return ResourceType::WebSocket;
+        default: return ResourceType::Other;
         }
     }
     bool selected(WebResourceContext context) const

@@ -1,25 +1,11 @@
 #pragma once
 
+#include "pagerules/ResourceType.h"
+
 #include <QUrl>
 
 // The kinds of request a resource filter can ask to see.
 enum class WebResourceContext { All, Image, Media };
-
-// What a request fetches, in the terms of the filter lists.
-enum class WebResourceType {
-    Other,
-    Script,
-    Image,
-    Stylesheet,
-    XmlHttpRequest,
-    Subdocument,
-    Document,
-    Media,
-    Font,
-    Object,
-    Ping,
-    WebSocket,
-};
 
 // One request of a page, handed to the view's resource handler before it goes
 // to the network. The handler refuses it or leaves it alone.
@@ -27,7 +13,7 @@ struct WebResourceRequest
 {
     QUrl url;
     WebResourceContext context = WebResourceContext::All; // Image or Media when it is one
-    WebResourceType type = WebResourceType::Other;
+    ResourceType type = ResourceType::Other;
     QUrl firstPartyUrl; // the address of the tab's page as the engine knows it
     QUrl initiator;     // the origin of the document that made the request; empty for the user's own
     bool refused = false;

@@ -17,26 +17,6 @@ void installResourceFilters(TWVBrowser *browser, const TSettingsRecord &settings
 
 namespace {
 
-filterlists::ResourceType listTypeOf(WebResourceType type)
-{
-    using T = filterlists::ResourceType;
-    switch (type) {
-    case WebResourceType::Script: return T::Script;
-    case WebResourceType::Image: return T::Image;
-    case WebResourceType::Stylesheet: return T::Stylesheet;
-    case WebResourceType::XmlHttpRequest: return T::XmlHttpRequest;
-    case WebResourceType::Subdocument: return T::Subdocument;
-    case WebResourceType::Document: return T::Document;
-    case WebResourceType::Media: return T::Media;
-    case WebResourceType::Font: return T::Font;
-    case WebResourceType::Object: return T::Object;
-    case WebResourceType::Ping: return T::Ping;
-    case WebResourceType::WebSocket: return T::WebSocket;
-    case WebResourceType::Other: break;
-    }
-    return T::Other;
-}
-
 // The document that made the request: its origin when the engine names
 // one (a frame of another site judges its own requests), else the tab's page.
 QString sourcePageOf(const WebResourceRequest &request)
@@ -57,7 +37,7 @@ ResourceVerdict applyResourceVerdict(WebResourceRequest &request, const QString 
     ResourceRequest asked;
     asked.pageAddress = pageAddress;
     asked.url = url;
-    asked.type = listTypeOf(request.type);
+    asked.type = request.type;
     asked.sourcePage = sourcePageOf(request);
     const ResourceVerdict verdict = filterResource(frmParent->resourceFilterState(), frmParent->adBlockLists,
                                                    frmParent->filterLists.current(), asked);

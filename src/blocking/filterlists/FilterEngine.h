@@ -5,6 +5,8 @@
 // the style sheet injected into a page. Plain C++ and QtCore only, so the
 // request filter, the block-list tool and the benchmarks share it.
 
+#include "pagerules/ResourceType.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -17,21 +19,8 @@
 
 namespace filterlists {
 
-enum class ResourceType : std::uint8_t {
-    Other,
-    Script,
-    Image,
-    Stylesheet,
-    XmlHttpRequest,
-    Subdocument,
-    Document,
-    Media,
-    Font,
-    Object,
-    Ping,
-    WebSocket,
-};
-constexpr int kResourceTypeCount = 12;
+using ::ResourceType;
+using ::kResourceTypeCount;
 
 // The type names of the list syntax (script, image, css, xhr, frame, doc, ...).
 std::optional<ResourceType> resourceTypeFromName(std::string_view name);

@@ -35,17 +35,6 @@ class TestClosedTabs : public QObject
         return w;
     }
 
-    static void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget *page = tab->FBrowser->view()->focusProxy();
-        QSignalSpy handled(tab->FBrowserFrame, &TFrameChild::acceleratorKeyHandled);
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(page, &press);
-        QVERIFY(waitUntil([&] { return !handled.isEmpty(); }, 5000));
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QCoreApplication::sendEvent(page, &release);
-    }
-
 private Q_SLOTS:
     void listKeepsTheNewestFirst()
     {

@@ -48,14 +48,6 @@ class TestSpellCheck : public QObject
         return menu;
     }
 
-    static QStringList captions(QMenu *menu)
-    {
-        QStringList out;
-        for (QAction *action : menu->actions())
-            out << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return out;
-    }
-
 private Q_SLOTS:
     void languageFollowsTheChoiceThenTheSystem_data()
     {
@@ -137,7 +129,7 @@ private Q_SLOTS:
         }, 30000));
         QCOMPARE(view->lastContextMenuRequest()->misspelledWord(), QStringLiteral("recieve"));
         QVERIFY(view->lastContextMenuRequest()->spellCheckerSuggestions().contains(QStringLiteral("receive")));
-        QStringList shown = captions(menu);
+        QStringList shown = menuCaptions(menu);
         QVERIFY2(shown.contains(QStringLiteral("receive")), qPrintable(shown.join('|')));
         QVERIFY2(shown.contains(QStringLiteral("Add to Dictionary")), qPrintable(shown.join('|')));
         // Suggestions first, then "Add to Dictionary", then the editing commands.
@@ -156,7 +148,7 @@ private Q_SLOTS:
         menu = contextMenuOnWord(tab, 1);
         QVERIFY(menu);
         QVERIFY(view->lastContextMenuRequest()->misspelledWord().isEmpty());
-        QVERIFY(!captions(menu).contains(QStringLiteral("Add to Dictionary")));
+        QVERIFY(!menuCaptions(menu).contains(QStringLiteral("Add to Dictionary")));
         menu->close();
 
         // "Add to Dictionary" keeps the word in that file.
@@ -176,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(SpellCheck::isCustomWord(QStringLiteral("wrold")));
         menu = contextMenuOnWord(tab, 3);
         QVERIFY(menu);
-        QVERIFY(!captions(menu).contains(QStringLiteral("Add to Dictionary")));
+        QVERIFY(!menuCaptions(menu).contains(QStringLiteral("Add to Dictionary")));
         menu->close();
     }
 };

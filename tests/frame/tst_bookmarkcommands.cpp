@@ -36,31 +36,12 @@ class TestBookmarkCommands : public QObject
             QVERIFY(store()->remove(b.id));
     }
 
-    static void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget *page = tab->FBrowser->view()->focusProxy();
-        QSignalSpy handled(tab->FBrowserFrame, &TFrameChild::acceleratorKeyHandled);
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(page, &press);
-        QVERIFY(waitUntil([&] { return !handled.isEmpty(); }, 5000));
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QCoreApplication::sendEvent(page, &release);
-    }
-
     static QMenu *bookmarksMenu(TFrameChild *frame)
     {
         QMenu *menu = frame->popTools->findChild<QMenu *>(QStringLiteral("popBookmarks"));
         if (menu)
             Q_EMIT menu->aboutToShow(); // filled as it opens
         return menu;
-    }
-
-    static QStringList captions(QMenu *menu)
-    {
-        QStringList out;
-        for (QAction *action : menu->actions())
-            out << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        return out;
     }
 
 private Q_SLOTS:
@@ -94,7 +75,7 @@ private Q_SLOTS:
         TFrameChild *frame = tab->FBrowserFrame;
         QMenu *menu = bookmarksMenu(frame);
         QVERIFY(menu);
-        QCOMPARE(captions(menu), (QStringList{"Bookmark This Page", "Open Bookmarks Page...", "Import Bookmarks...",
+        QCOMPARE(menuCaptions(menu), (QStringList{"Bookmark This Page", "Open Bookmarks Page...", "Import Bookmarks...",
                                               "Export Bookmarks...", "-", "Page A && more", "Folder && Co"}));
         QVERIFY(!menu->actions()[0]->isEnabled()); // the page is bookmarked already
         QCOMPARE(menu->actions()[0]->shortcut(), QKeySequence("Ctrl+Shift+D"));
@@ -102,7 +83,7 @@ private Q_SLOTS:
         QMenu *sub = menu->actions().last()->menu();
         QVERIFY(sub);
         QCOMPARE(sub->style(), static_cast<QStyle *>(richMenuStyle(FRAME_MENU_METRICS)));
-        QCOMPARE(captions(sub), QStringList{"B"});
+        QCOMPARE(menuCaptions(sub), QStringList{"B"});
         for (QAction *action : menu->actions())
             QVERIFY2(action->isSeparator() || !action->icon().isNull(), qPrintable(action->text()));
 
@@ -112,7 +93,7 @@ private Q_SLOTS:
         // Opened again, the menu is made afresh for this page, which is in the folder.
         menu = bookmarksMenu(frame);
         QVERIFY(!menu->actions()[0]->isEnabled());
-        QCOMPARE(captions(menu).size(), 7);
+        QCOMPARE(menuCaptions(menu).size(), 7);
     }
 
     void importAndExportGoThroughTheFileDialogs()

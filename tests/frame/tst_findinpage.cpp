@@ -60,19 +60,6 @@ class TestFindInPage : public QObject
 
     TBrowserTab *openTab() { return fx->openWindowOn(fx->server.url(QStringLiteral("/hay.html"))); }
 
-    // A key typed while the page has the focus; waits until the frame has seen it.
-    static void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers)
-    {
-        QWidget *page = tab->FBrowser->view()->focusProxy();
-        QSignalSpy handled(tab->FBrowserFrame, &TFrameChild::acceleratorKeyHandled);
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QCoreApplication::sendEvent(page, &press);
-        QVERIFY(waitUntil([&] { return !handled.isEmpty(); }, 5000));
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QCoreApplication::sendEvent(page, &release);
-        QVERIFY(waitUntil([&] { return handled.size() >= 2; }, 5000));
-    }
-
     static QImage pagePicture(TBrowserTab *tab) { return tab->FBrowser->view()->grab().toImage(); }
 
 private Q_SLOTS:
@@ -137,7 +124,7 @@ private Q_SLOTS:
         TFrameChild *frame = tab->FBrowserFrame;
         QVERIFY(!frame->findBar() || !frame->findBar()->isVisible());
 
-        pressInPage(tab, Qt::Key_F, Qt::ControlModifier);
+        pressInPage(tab, Qt::Key_F, Qt::ControlModifier, true);
         FindBar *bar = frame->findBar();
         QVERIFY(bar);
         QTRY_VERIFY(bar->isVisible());
@@ -162,9 +149,9 @@ private Q_SLOTS:
         QTRY_COMPARE(bar->lblMatches->text(), QStringLiteral("1 of 17"));
 
         // F3 and Shift+F3 also work while the page has the focus.
-        pressInPage(tab, Qt::Key_F3, Qt::NoModifier);
+        pressInPage(tab, Qt::Key_F3, Qt::NoModifier, true);
         QTRY_COMPARE(bar->lblMatches->text(), QStringLiteral("2 of 17"));
-        pressInPage(tab, Qt::Key_F3, Qt::ShiftModifier);
+        pressInPage(tab, Qt::Key_F3, Qt::ShiftModifier, true);
         QTRY_COMPARE(bar->lblMatches->text(), QStringLiteral("1 of 17"));
 
         // Case counts once the toggle is on.
@@ -183,7 +170,7 @@ private Q_SLOTS:
     {
         TBrowserTab *tab = openTab();
         QVERIFY(tab);
-        pressInPage(tab, Qt::Key_F, Qt::ControlModifier);
+        pressInPage(tab, Qt::Key_F, Qt::ControlModifier, true);
         FindBar *bar = tab->FBrowserFrame->findBar();
         QVERIFY(bar && bar->isVisible());
         bar->edtFind->setText(QStringLiteral("needle"));
@@ -218,7 +205,7 @@ private Q_SLOTS:
         TFrameChild *frame = tab->FBrowserFrame;
         QTRY_VERIFY(yellowPixels(pagePicture(tab)) == 0);
 
-        pressInPage(tab, Qt::Key_F3, Qt::NoModifier); // F3 opens the bar too
+        pressInPage(tab, Qt::Key_F3, Qt::NoModifier, true); // F3 opens the bar too
         FindBar *bar = frame->findBar();
         QVERIFY(bar && bar->isVisible());
         bar->edtFind->setText(QStringLiteral("needle"));
@@ -235,7 +222,7 @@ private Q_SLOTS:
             QString(), 5000);
 
         // The bar keeps its text for the tab and searches again when reopened.
-        pressInPage(tab, Qt::Key_F, Qt::ControlModifier);
+        pressInPage(tab, Qt::Key_F, Qt::ControlModifier, true);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->text(), QStringLiteral("needle"));
         QTRY_VERIFY(bar->lblMatches->text().endsWith(QStringLiteral(" of 17")));

@@ -1,5 +1,13 @@
 #include "support/BrowserFixture.h"
 
+#include "app/TBrowserTab.h"
+#include "engine/TWVBrowser.h"
+#include "frame/TFrameChild.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QSignalSpy>
+
 #include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
@@ -151,4 +159,25 @@ bool BrowserFixture::waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeou
                && tab->FBrowser->view()->page()->title() != QString();
     };
     return waitUntil(loaded, timeoutMs);
+}
+
+void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers, bool untilReleaseSeen)
+{
+    QWidget *page = tab->FBrowser->view()->focusProxy();
+    QSignalSpy handled(tab->FBrowserFrame, &TFrameChild::acceleratorKeyHandled);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(page, &press);
+    QVERIFY(waitUntil([&] { return !handled.isEmpty(); }, 5000));
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(page, &release);
+    if (untilReleaseSeen)
+        QVERIFY(waitUntil([&] { return handled.size() >= 2; }, 5000));
+}
+
+QStringList menuCaptions(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *action : menu->actions())
+        out << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return out;
 }

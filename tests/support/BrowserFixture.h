@@ -28,6 +28,14 @@ class TBrowserTab;
 // Runs `script` in the tab's page and waits for its result.
 QVariant evaluateScript(TBrowserTab *tab, const QString &script);
 
+// A key typed while the tab's page has the focus; waits until the frame has
+// seen the press, and with `untilReleaseSeen` the release too.
+void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers, bool untilReleaseSeen = false);
+
+class QMenu;
+// A menu's captions in order, "-" for a separator.
+QStringList menuCaptions(QMenu *menu);
+
 // A small picture of one colour, encoded as `format` ("PNG", "JPEG").
 QByteArray encodedImage(const QColor &colour, const char *format);
 

@@ -118,6 +118,12 @@ void TfrmParent::buildTabStrip()
     connect(tabStrip, &TTabStrip::selectedByUser, this, &TfrmParent::tbcChildrenTabsChange);
     connect(tabStrip, &TTabStrip::leftButtonDown, this, &TfrmParent::tbcChildrenTabsMouseDown);
     connect(tabStrip, &TTabStrip::dragDropped, this, &TfrmParent::tbcChildrenTabsDragDrop);
+    // Whichever way a tab comes to the front, a page there that does not
+    // answer offers to be stopped.
+    connect(tbcChildrenTabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (TBrowserTab *tab = tabAt(index); tab && tab->FBrowser)
+            tab->FBrowser->UserCameToPage();
+    });
 
     tmrMouseDown = new QTimer(this);
     tmrMouseDown->setInterval(300);
@@ -335,7 +341,7 @@ void TfrmParent::closeTab(qint32 tabCloseIndex)
             if (QPointer<TBrowserTab> doomed = tabAt(tabCloseIndex)) {
                 MainWindowClosedTabs::remember(this, doomed, tabCloseIndex);
                 if (doomed->FBrowser)
-                    doomed->FBrowser->Stop();
+                    doomed->FBrowser->PageClosing();
                 dispatchPendingMessages();
                 if (doomed)
                     freeTabAt(tbcChildrenTabs->indexOf(doomed));

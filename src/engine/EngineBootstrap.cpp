@@ -30,16 +30,17 @@ QStringList engineSwitches(const EngineOptions &options, bool darkMode)
 
 QStringList processModelSwitches()
 {
-    // Tabs of one site share a page process, and there is no limit on the
-    // number of page processes: once reached, the engine would put the tabs
-    // of different sites together again, and a compromised page would reach
-    // the pages of other sites (the engine gets no security updates here).
-    // Strict isolation (--site-per-process, which also moves frames of other
-    // sites out of their page's process) is not used: with it, Qt 6.4 stops
-    // the whole browser on an internal check as soon as a page is given
-    // content with a base address (setHtml), which clearing a site's data
-    // relies on.
-    return {QStringLiteral("--process-per-site")};
+    // The engine's own model: each tab the user opens is a browsing instance
+    // with a process of its own (no limit on their number), so one stuck or
+    // crashed page costs one tab. Sharing one process per site
+    // (--process-per-site) is not used: for every site the engine does not
+    // isolate it put all of them into the process of the first, and one
+    // page looping in script held the navigations of every tab. Strict
+    // isolation (--site-per-process, which also moves frames of other sites
+    // out of their page's process) is not on: with it, Qt 6.4 stops the
+    // whole browser on an internal check as soon as a page is given content
+    // with a base address (setHtml), which clearing one site's data relies on.
+    return {};
 }
 
 void registerBrowserSchemes()

@@ -12,7 +12,11 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QApplication>
+
+#include <utility>
 
 namespace {
 
@@ -31,6 +35,81 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     label->setWordWrap(true);
     return label;
 }
+
+// The alerts of one tab or pop-up that wait for the one shown.
+struct PendingAlert
+{
+    TWVScriptDialog dialog;
+    std::function<void()> stopMore;
+};
+
+class AlertQueue : public QObject
+{
+public:
+    explicit AlertQueue(QObject *host)
+        : QObject(host)
+    {
+        setObjectName(NAME);
+    }
+    // Not a meta-object class of its own: found by name, then checked.
+    static AlertQueue *find(QWidget *host)
+    {
+        return dynamic_cast<AlertQueue *>(host->findChild<QObject *>(NAME, Qt::FindDirectChildrenOnly));
+    }
+    static AlertQueue *of(QWidget *host)
+    {
+        AlertQueue *queue = find(host);
+        return queue ? queue : new AlertQueue(host);
+    }
+    static inline const QString NAME = QStringLiteral("tarvoloAlertQueue");
+    QList<PendingAlert> waiting;
+    QPointer<ScriptDialogPanel> shown;
+};
+
+// While a confirm or prompt holds the engine, any act of the user outside
+// it answers it Cancel; the act itself then goes ahead.
+class OutsideInput : public QObject
+{
+public:
+    explicit OutsideInput(ScriptDialogPanel *panel)
+        : m_panel(panel)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~OutsideInput() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+            if (m_panel && isOutside(watched))
+                m_panel->dismiss();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool isOutside(QObject *receiver) const
+    {
+        // Events reach the window before its widgets; the widget decides.
+        if (receiver->isWindowType())
+            return false;
+        for (QObject *o = receiver; o; o = o->parent())
+            if (o == m_panel)
+                return false;
+        return true;
+    }
+
+    QPointer<ScriptDialogPanel> m_panel;
+};
 
 } // namespace
 
@@ -52,7 +131,14 @@ ScriptDialogPanel::ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialo
     message->setObjectName(QStringLiteral("scriptDialogMessage"));
     message->setMaximumHeight(300);
     layout->addWidget(message);
-    if (dialog.kind == TWVScriptDialog::Prompt) {
+    if (dialog.answeredInBack) {
+        auto *note = plainLabel(QStringLiteral("The page asked this while its tab was in the back; "
+                                               "it was answered Cancel."),
+                                this);
+        note->setObjectName(QStringLiteral("scriptDialogNote"));
+        layout->addWidget(note);
+    }
+    if (dialog.kind == TWVScriptDialog::Prompt && !dialog.answeredInBack) {
         m_text = new QLineEdit(dialog.text, this);
         m_text->setObjectName(QStringLiteral("scriptDialogText"));
         layout->addWidget(m_text);
@@ -69,7 +155,7 @@ ScriptDialogPanel::ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialo
     m_ok->setObjectName(QStringLiteral("scriptDialogOk"));
     buttons->addWidget(m_ok);
     connect(m_ok, &QPushButton::clicked, this, &ScriptDialogPanel::accept);
-    if (dialog.kind != TWVScriptDialog::Alert) {
+    if (dialog.kind != TWVScriptDialog::Alert && !dialog.answeredInBack) {
         auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
         cancel->setObjectName(QStringLiteral("scriptDialogCancel"));
         buttons->addWidget(cancel);
@@ -101,6 +187,15 @@ void ScriptDialogPanel::run(QWidget *host, TWVScriptDialog &dialog)
     // A tab on its way out asks nothing more.
     if (!host || KeepAlive::isReleasing(host))
         return;
+    // Nobody sees the question: it gets Cancel at once instead of holding
+    // every page of the browser until the user comes by.
+    if (!host->isVisible()) {
+        TWVScriptDialog note = dialog;
+        note.answeredInBack = true;
+        note.offerToStop = false;
+        showAlert(host, note, nullptr);
+        return;
+    }
     QPointer<ScriptDialogPanel> panel = new ScriptDialogPanel(host, dialog);
     QEventLoop loop;
     panel->m_loop = &loop;
@@ -125,6 +220,7 @@ void ScriptDialogPanel::run(QWidget *host, TWVScriptDialog &dialog)
                 },
                 Qt::QueuedConnection);
         }
+        OutsideInput outside(panel);
         loop.exec();
     }
     if (!panel)
@@ -136,10 +232,64 @@ void ScriptDialogPanel::run(QWidget *host, TWVScriptDialog &dialog)
     delete panel.data();
 }
 
+void ScriptDialogPanel::showAlert(QWidget *host, const TWVScriptDialog &dialog,
+                                  std::function<void()> stopMore)
+{
+    if (!host || KeepAlive::isReleasing(host))
+        return;
+    AlertQueue *queue = AlertQueue::of(host);
+    if (queue->shown && !queue->shown->isHidden()) { // an answered one is hidden before it goes
+        if (queue->waiting.size() < MAX_WAITING_ALERTS)
+            queue->waiting.append({dialog, std::move(stopMore)});
+        return;
+    }
+    auto *panel = new ScriptDialogPanel(host, dialog);
+    queue->shown = panel;
+    QPointer<AlertQueue> queueGuard(queue);
+    panel->m_done = [queueGuard, stopMore = std::move(stopMore)](bool stop) {
+        if (stop && stopMore) {
+            stopMore();
+            if (queueGuard)
+                queueGuard->waiting.clear();
+        }
+    };
+    panel->show();
+    panel->raise();
+    if (host->isVisible())
+        panel->m_ok->setFocus();
+    if (shownObserver()) {
+        QPointer<ScriptDialogPanel> guard(panel);
+        QMetaObject::invokeMethod(
+            panel,
+            [guard] {
+                if (guard && shownObserver())
+                    shownObserver()(guard);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void ScriptDialogPanel::showNextAlert()
+{
+    QWidget *host = parentWidget();
+    AlertQueue *queue = host ? AlertQueue::find(host) : nullptr;
+    if (!queue || queue->waiting.isEmpty())
+        return;
+    PendingAlert next = queue->waiting.takeFirst();
+    QPointer<QWidget> guardedHost(host);
+    // From the event loop: the answer's own click is over by then.
+    QTimer::singleShot(0, host, [guardedHost, next = std::move(next)]() mutable {
+        if (guardedHost)
+            showAlert(guardedHost, next.dialog, std::move(next.stopMore));
+    });
+}
+
 void ScriptDialogPanel::dismissAll(QWidget *host)
 {
     if (!host)
         return;
+    if (AlertQueue *queue = AlertQueue::find(host))
+        queue->waiting.clear();
     for (ScriptDialogPanel *panel :
          host->findChildren<ScriptDialogPanel *>(QString(), Qt::FindDirectChildrenOnly))
         panel->dismiss();
@@ -157,6 +307,15 @@ void ScriptDialogPanel::dismiss()
 
 void ScriptDialogPanel::finish(bool accepted)
 {
+    if (m_done) {
+        const std::function<void(bool)> done = std::exchange(m_done, nullptr);
+        const bool stop = accepted && m_stop && m_stop->isChecked();
+        hide();
+        done(stop);
+        showNextAlert();
+        deleteLater();
+        return;
+    }
     if (!m_loop)
         return;
     m_accepted = accepted;

@@ -12,13 +12,29 @@ struct TWVScriptDialog;
 // A page's alert, confirm or prompt, shown inside its own tab or pop-up and
 // modal only to that page: other tabs, the address box and closing the tab
 // keep working while it is up. Navigating or closing dismisses it.
+//
+// The engine's question waits in a loop that runs none of the engine's work,
+// so while it is up every page of the browser pauses. Therefore:
+// - an alert needs no answer: the page goes on at once and the message is
+//   shown afterwards (one at a time, a few kept waiting);
+// - a confirm or prompt is only asked in the tab the user sees (in a tab in
+//   the back it is answered Cancel at once and shown as a note), and any act
+//   of the user outside the panel (another tab, the address box, a key
+//   command, a menu) answers it Cancel, so the engine never waits on a
+//   question nobody looks at.
 class ScriptDialogPanel : public QFrame
 {
     Q_OBJECT
 public:
-    // Shows the dialog over `host` and returns once it is answered or
-    // dismissed; `dialog` then holds the answer.
+    // Shows a confirm or prompt over `host` and returns once it is answered
+    // or dismissed; `dialog` then holds the answer.
     static void run(QWidget *host, TWVScriptDialog &dialog);
+    // Shows an alert over `host` once the ones before it are answered, and
+    // returns at once. `stopMore` runs when the user ticks "Prevent this
+    // page from creating additional dialogs" on it.
+    static void showAlert(QWidget *host, const TWVScriptDialog &dialog, std::function<void()> stopMore);
+    // At most this many alerts wait behind the one shown; more are dropped.
+    static constexpr int MAX_WAITING_ALERTS = 10;
     // Dismisses every page dialog open over `host` (as Cancel).
     static void dismissAll(QWidget *host);
 
@@ -38,12 +54,14 @@ protected:
 private:
     ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialog);
     void finish(bool accepted);
+    void showNextAlert();
     void placeOverHost();
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QLineEdit *m_text = nullptr;
     QCheckBox *m_stop = nullptr;
     QPushButton *m_ok = nullptr;
-    QEventLoop *m_loop = nullptr;
+    QEventLoop *m_loop = nullptr;          // a confirm or prompt waits in it
+    std::function<void(bool stop)> m_done; // an alert's answer
     bool m_accepted = false;
 };

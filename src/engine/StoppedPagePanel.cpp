@@ -109,6 +109,8 @@ QString StoppedPagePanel::reasonText(Reason reason, int exitCode)
     case Reason::Abnormal:
         return QStringLiteral("The process showing this page ended abnormally (exit code %1).")
             .arg(exitCode);
+    case Reason::StoppedByUser:
+        return QStringLiteral("You stopped this page because it was not responding.");
     case Reason::Normal:
         break;
     }
@@ -118,7 +120,7 @@ QString StoppedPagePanel::reasonText(Reason reason, int exitCode)
 QString StoppedPagePanel::tabsText(int tabs)
 {
     return tabs <= 1 ? QStringLiteral("Only this tab was affected.")
-                     : QStringLiteral("%1 tabs of this site shared the process and stopped with it.")
+                     : QStringLiteral("%1 tabs shared the process and stopped with it.")
                            .arg(tabs);
 }
 

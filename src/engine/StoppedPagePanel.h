@@ -9,14 +9,14 @@ class QLabel;
 // What a tab shows when its page's process has died (crashed, ended by the
 // system when memory ran out, or killed): the browser's own page over the
 // dead one, with the reason, the address and a Reload button. The tool bar,
-// the address box, the title and the back list stay as they were. Tabs of
-// one site share a process, so each page says how many tabs the one ending
-// took with it.
+// the address box, the title and the back list stay as they were. A page
+// may share its process with the windows it opened, so each page says how
+// many tabs the one ending took with it.
 class StoppedPagePanel : public QFrame
 {
     Q_OBJECT
 public:
-    enum class Reason { Normal, Abnormal, Crashed, Killed };
+    enum class Reason { Normal, Abnormal, Crashed, Killed, StoppedByUser };
 
     // Shows the page over `host` (replacing one shown already); `reload`
     // runs when the user presses Reload.

@@ -12,6 +12,7 @@
 #include "engine/TWVLoader.h"
 #include "engine/TWVPage.h"
 #include "engine/TWVWindowParent.h"
+#include "engine/UnresponsivePageGuard.h"
 #include "engine/WebMessageBridge.h"
 #include "platform/KeepAlive.h"
 #include "platform/StartupTrace.h"
@@ -263,10 +264,14 @@ void TWVBrowser::createView(QPointer<TWVWindowParent> host)
         own->setScriptDialogHandler([dialogHost](TWVScriptDialog &dialog) {
             ScriptDialogPanel::run(dialogHost, dialog);
         });
+        own->setAlertHandler([dialogHost](const TWVScriptDialog &dialog, std::function<void()> stopMore) {
+            ScriptDialogPanel::showAlert(dialogHost, dialog, std::move(stopMore));
+        });
     }
     view->setPage(page);
     markStartup("its page is made");
     m_host = host;
+    m_guard = new UnresponsivePageGuard(page, host);
     registerPage(page);
     wireRequestHandling(page);
     m_sitePermissions = new SitePermissionRequests(page);
@@ -410,7 +415,10 @@ void TWVBrowser::Navigate(const QUrl &url)
     }
     Q_EMIT NavigateRequested(url);
     markStartup("navigation asked");
-    m_view->setUrl(url);
+    actOnPage([view = m_view, url] {
+        if (view)
+            view->setUrl(url);
+    });
 }
 
 void TWVBrowser::NavigateOwnLocalPage(const QUrl &fileUrl)
@@ -420,6 +428,37 @@ void TWVBrowser::NavigateOwnLocalPage(const QUrl &fileUrl)
         target->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     }
     Navigate(fileUrl);
+}
+
+void TWVBrowser::actOnPage(std::function<void()> action)
+{
+    if (m_guard)
+        m_guard->act(std::move(action));
+    else
+        action();
+}
+
+void TWVBrowser::triggerOnPage(int action)
+{
+    if (!m_view)
+        return;
+    actOnPage([view = m_view, action] {
+        if (view)
+            view->page()->triggerAction(QWebEnginePage::WebAction(action));
+    });
+}
+
+void TWVBrowser::UserCameToPage()
+{
+    if (m_guard)
+        m_guard->userCameToPage();
+}
+
+void TWVBrowser::PageClosing()
+{
+    Stop();
+    if (m_guard)
+        m_guard->pageClosing();
 }
 
 void TWVBrowser::Stop()
@@ -432,29 +471,25 @@ void TWVBrowser::Stop()
 void TWVBrowser::Refresh()
 {
     leavePageDialogs();
-    if (m_view)
-        m_view->page()->triggerAction(QWebEnginePage::Reload);
+    triggerOnPage(QWebEnginePage::Reload);
 }
 
 void TWVBrowser::RefreshIgnoreCache()
 {
     leavePageDialogs();
-    if (m_view)
-        m_view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+    triggerOnPage(QWebEnginePage::ReloadAndBypassCache);
 }
 
 void TWVBrowser::GoBack()
 {
     leavePageDialogs();
-    if (m_view)
-        m_view->page()->triggerAction(QWebEnginePage::Back);
+    triggerOnPage(QWebEnginePage::Back);
 }
 
 void TWVBrowser::GoForward()
 {
     leavePageDialogs();
-    if (m_view)
-        m_view->page()->triggerAction(QWebEnginePage::Forward);
+    triggerOnPage(QWebEnginePage::Forward);
 }
 
 QString TWVBrowser::Source() const
@@ -588,7 +623,9 @@ void TWVBrowser::watchPageProcess(QWebEnginePage *page)
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
             [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
                 using Reason = StoppedPagePanel::Reason;
-                const Reason reason = status == QWebEnginePage::CrashedTerminationStatus ? Reason::Crashed
+                const bool stoppedByUser = m_guard && m_guard->takeStoppedByUser();
+                const Reason reason = stoppedByUser ? Reason::StoppedByUser
+                                      : status == QWebEnginePage::CrashedTerminationStatus ? Reason::Crashed
                                       : status == QWebEnginePage::KilledTerminationStatus ? Reason::Killed
                                       : status == QWebEnginePage::AbnormalTerminationStatus ? Reason::Abnormal
                                                                                             : Reason::Normal;

@@ -60,6 +60,11 @@ public:
     // shows another address.
     void NavigateOwnLocalPage(const QUrl &fileUrl);
     void Stop();
+    // The user came to this tab: a page that does not answer offers to be stopped.
+    void UserCameToPage();
+    // The tab goes: its dialogs are dismissed, and a page that does not
+    // answer has its process ended rather than left spinning.
+    void PageClosing();
     void Refresh();
     void RefreshIgnoreCache();
     void GoBack();
@@ -224,6 +229,10 @@ private:
     // The user leaves the page: its dialogs are dismissed, and further ones
     // until the next page has loaded.
     void leavePageDialogs();
+    // Runs what the user asked of the page; a page that holds it is noticed
+    // and can be stopped (UnresponsivePageGuard).
+    void actOnPage(std::function<void()> action);
+    void triggerOnPage(int action); // a QWebEnginePage::WebAction
 
     // The view lives inside the host window, which its frame may free at any
     // dispatch point; these follow it instead of dangling.
@@ -248,6 +257,7 @@ private:
     bool m_f11Down = false;
     std::shared_ptr<TWVPendingPage> m_adopted;
     QPointer<TWVWindowParent> m_host;
+    QPointer<class UnresponsivePageGuard> m_guard;
     TDownloadsFlyout *m_flyout = nullptr;
     QPointer<SitePermissionRequests> m_sitePermissions;
 };

@@ -121,6 +121,7 @@ void TWVPage::waitForReleasedPages(int timeoutMs)
 
 void TWVPage::startDocumentDialogs()
 {
+    ++m_document;
     m_dialogsOfDocument = 0;
     m_dialogsStopped = false;
 }
@@ -132,7 +133,7 @@ void TWVPage::leaveDocument()
         m_leavingOrigin = QStringLiteral("about:");
 }
 
-bool TWVPage::ask(TWVScriptDialog &dialog)
+bool TWVPage::mayAsk(const TWVScriptDialog &dialog) const
 {
     // While leaving, the next document's own dialogs are still shown when it
     // is of another origin; one of the same origin asks in vain until it has
@@ -140,7 +141,12 @@ bool TWVPage::ask(TWVScriptDialog &dialog)
     const QString origin = originText(dialog.origin);
     const bool fromLeftOrigin = !m_leavingOrigin.isEmpty()
                                 && (origin == m_leavingOrigin || origin.isEmpty());
-    if (m_dialogsStopped || fromLeftOrigin || !m_dialogs)
+    return !m_dialogsStopped && !fromLeftOrigin;
+}
+
+bool TWVPage::ask(TWVScriptDialog &dialog)
+{
+    if (!mayAsk(dialog) || !m_dialogs)
         return false;
     dialog.offerToStop = ++m_dialogsOfDocument >= 2;
     QPointer<TWVPage> self(this);
@@ -153,7 +159,15 @@ bool TWVPage::ask(TWVScriptDialog &dialog)
 void TWVPage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
 {
     TWVScriptDialog dialog{TWVScriptDialog::Alert, securityOrigin, msg};
-    ask(dialog);
+    if (!mayAsk(dialog) || !m_alerts)
+        return;
+    dialog.offerToStop = ++m_dialogsOfDocument >= 2;
+    QPointer<TWVPage> self(this);
+    const quint64 document = m_document;
+    m_alerts(dialog, [self, document] {
+        if (self && self->m_document == document)
+            self->m_dialogsStopped = true;
+    });
 }
 
 bool TWVPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)

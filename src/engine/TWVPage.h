@@ -20,6 +20,9 @@ struct TWVScriptDialog
     // from opening more.
     bool offerToStop = false;
     bool stopMore = false;
+    // A confirm or prompt of a tab in the back: answered Cancel at once and
+    // only shown.
+    bool answeredInBack = false;
 };
 
 // The browser's engine page. The page's own dialogs go to a handler that
@@ -31,6 +34,9 @@ class TWVPage : public QWebEnginePage
     Q_OBJECT
 public:
     using ScriptDialogHandler = std::function<void(TWVScriptDialog &)>;
+    // Alerts need no answer: the handler shows them and returns at once;
+    // `stopMore` stops the document's further dialogs.
+    using AlertHandler = std::function<void(const TWVScriptDialog &, std::function<void()> stopMore)>;
 
     explicit TWVPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
@@ -46,6 +52,7 @@ public:
     static void waitForReleasedPages(int timeoutMs);
 
     void setScriptDialogHandler(ScriptDialogHandler handler) { m_dialogs = std::move(handler); }
+    void setAlertHandler(AlertHandler handler) { m_alerts = std::move(handler); }
     // Whether the user stopped this document's dialogs.
     bool dialogsStopped() const { return m_dialogsStopped; }
     // The user leaves the document (navigates, goes back, reloads or stops):
@@ -69,10 +76,13 @@ protected:
 
 private:
     bool ask(TWVScriptDialog &dialog);
+    bool mayAsk(const TWVScriptDialog &dialog) const;
     void startDocumentDialogs(); // a new document: no dialogs counted or stopped yet
     void makeWebPreferences();
 
     ScriptDialogHandler m_dialogs;
+    AlertHandler m_alerts;
+    quint64 m_document = 0; // counts the documents dialogs were counted for
     int m_dialogsOfDocument = 0;
     bool m_dialogsStopped = false;
     QString m_leavingOrigin; // empty: not leaving

@@ -6,6 +6,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/BrowsingData.h"
+#include "engine/NotRespondingPanel.h"
 #include "engine/ScriptDialogPanel.h"
 #include "engine/StoppedPagePanel.h"
 #include "engine/TPopupWindow.h"
@@ -23,12 +24,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -94,7 +97,18 @@ class TestHostilePages : public QObject
         if (!fx->waitForTabs(before + 1))
             return nullptr;
         TBrowserTab *tab = w()->tabAt(w()->tabCount() - 1);
-        return fx->waitForLoaded(tab, address) ? tab : nullptr;
+        return waitForShown(tab, address) ? tab : nullptr;
+    }
+
+    // The tab shows `address`: its document is there (the address box and
+    // the view's address already say so while the navigation is held).
+    bool waitForShown(TBrowserTab *tab, const QUrl &address)
+    {
+        return fx->waitForLoaded(tab, address)
+               && waitUntil([&] {
+                      return tab->FBrowser->view()->history()->currentItem().url() == address
+                             && !tab->FBrowser->IsNavigating();
+                  });
     }
 
     int indexOf(TBrowserTab *tab) const
@@ -357,6 +371,120 @@ private slots:
         QVERIFY(browserResponds());
     }
 
+    // One page looping in script holds nothing but its own tab: pages of
+    // another site and of its own site load in other tabs, an address of
+    // another site typed into its tab loads, and one of its own site (which
+    // would need the stuck process) offers "Stop the page", after which it
+    // loads too.
+    void aLoopingPageHoldsNoOtherTabAndCanBeStopped()
+    {
+        TBrowserTab *stuck = openTab(url("/hostile/loop-forever.html"));
+        QVERIFY(stuck);
+        const qint64 stuckPid = stuck->FBrowser->page()->renderProcessPid();
+        QTest::qWait(300); // the loop has begun
+
+        TBrowserTab *foreign = openTab(otherSite("/hostile/plain.html?beside-loop"));
+        QVERIFY(foreign);
+        TBrowserTab *sameSite = openTab(url("/hostile/plain.html?beside-loop"));
+        QVERIFY(sameSite);
+        QVERIFY(sameSite->FBrowser->page()->renderProcessPid() != stuckPid);
+
+        // Back in the stuck tab, the page has not answered for seconds.
+        w()->activateTab(indexOf(stuck));
+        QVERIFY(waitUntil([&] { return NotRespondingPanel::shownOver(hostOf(stuck)); }));
+        NotRespondingPanel *panel = NotRespondingPanel::shownOver(hostOf(stuck));
+        QVERIFY(panel->stopButton()->isDefault());
+        panel->waitButton()->click();
+        QVERIFY(waitUntil([&] { return !NotRespondingPanel::shownOver(hostOf(stuck)); }));
+
+        // An address of its own site: the panel, and Enter stops the page.
+        stuck->FBrowser->Navigate(url("/hostile/plain.html?after-stop"));
+        QVERIFY(waitUntil([&] { return NotRespondingPanel::shownOver(hostOf(stuck)); }));
+        panel = NotRespondingPanel::shownOver(hostOf(stuck));
+        QVERIFY(waitUntil([&] { return panel->window()->focusWidget() == panel->stopButton(); }));
+        QTest::keyClick(panel->stopButton(), Qt::Key_Return);
+        QVERIFY(waitForShown(stuck, url("/hostile/plain.html?after-stop")));
+        QVERIFY(stuck->FBrowser->page()->renderProcessPid() != stuckPid);
+
+        // Looping again: an address of another site goes through at once.
+        stuck->FBrowser->Navigate(url("/hostile/loop-forever.html?again"));
+        QVERIFY(waitForShown(stuck, url("/hostile/loop-forever.html?again")));
+        QTest::qWait(300);
+        stuck->FBrowser->Navigate(otherSite("/hostile/plain.html?left-loop"));
+        QVERIFY(waitForShown(stuck, otherSite("/hostile/plain.html?left-loop")));
+        QVERIFY(browserResponds());
+    }
+
+    // Unload handlers that busy-wait hold a navigation of the same site (it
+    // needs their process) for about a second, then the process is ended;
+    // a tab with such a page closes at once.
+    void busyUnloadHandlersHoldANavigationOnlyBriefly()
+    {
+        TBrowserTab *tab = openTab(url("/hostile/busy-unload.html"));
+        QVERIFY(tab);
+        const qint64 pid = tab->FBrowser->page()->renderProcessPid();
+        QElapsedTimer clock;
+        clock.start();
+        tab->FBrowser->Navigate(url("/hostile/plain.html?after-unload"));
+        QVERIFY(waitForShown(tab, url("/hostile/plain.html?after-unload")));
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(tab->FBrowser->page()->renderProcessPid() != pid);
+
+        TBrowserTab *closing = openTab(url("/hostile/busy-unload.html?close"));
+        QVERIFY(closing);
+        QPointer<TBrowserTab> guarded(closing);
+        const int tabsBefore = w()->tabCount();
+        w()->closeTab(indexOf(closing));
+        QCOMPARE(w()->tabCount(), tabsBefore - 1);
+        QVERIFY(browserResponds());
+    }
+
+    // An endless alert loop: alerts need no answer, so the page never holds
+    // the engine; other tabs load meanwhile, and addresses typed into its
+    // tab, of its own site and of another, load.
+    void anAlertLoopHoldsNeitherOtherTabsNorItsOwn()
+    {
+        int shown = 0;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) { ++shown; });
+        TBrowserTab *looping = openTab(url("/hostile/plain.html?before-alerts"));
+        QVERIFY(looping);
+        looping->FBrowser->Navigate(url("/hostile/alert-loop.html"));
+        QVERIFY(waitUntil([&] { return shown >= 1; }));
+        QVERIFY(openTab(otherSite("/hostile/plain.html?beside-alerts")));
+        QVERIFY(openTab(url("/hostile/plain.html?beside-alerts")));
+        looping->FBrowser->Navigate(url("/hostile/plain.html?left-alerts"));
+        QVERIFY(waitForShown(looping, url("/hostile/plain.html?left-alerts")));
+        looping->FBrowser->Navigate(url("/hostile/alert-loop.html?again"));
+        QVERIFY(waitUntil([&] { return visibleDialog(hostOf(looping)); }));
+        looping->FBrowser->Navigate(otherSite("/hostile/plain.html?left-alerts"));
+        QVERIFY(waitForShown(looping, otherSite("/hostile/plain.html?left-alerts")));
+        QVERIFY(browserResponds());
+    }
+
+    // A question of a tab in the back is answered Cancel at once instead of
+    // holding the engine until the user comes by; in the front tab, the
+    // user's act elsewhere answers it Cancel.
+    void questionsNobodyLooksAtHoldNothing()
+    {
+        fx->server.route("/hostile/confirm-later.html", HttpResponse::html(
+            "<!DOCTYPE html><title>start</title><script>setTimeout(() => {"
+            "document.title = 'answered ' + confirm('Really?'); }, 800);</script>"));
+        TBrowserTab *asking = openTab(url("/hostile/confirm-later.html"));
+        QVERIFY(asking);
+        TBrowserTab *front = openTab(otherSite("/hostile/plain.html?in-front"));
+        QVERIFY(front && w()->activeTab() == front);
+        QVERIFY(waitUntil([&] { return asking->FBrowser->DocumentTitle() == "answered false"; }));
+        QVERIFY(visibleDialog(hostOf(asking))); // what was asked is shown, for when the user comes
+
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) {
+            // The user clicks the address box while the question is up.
+            QTest::mouseClick(front->FBrowserFrame->edtAddress, Qt::LeftButton);
+        });
+        front->FBrowser->Navigate(url("/hostile/confirm-later.html?front"));
+        QVERIFY(waitUntil([&] { return front->FBrowser->DocumentTitle() == "answered false"; }));
+        QVERIFY(browserResponds());
+    }
+
     void openerClosedAtEveryPointOfItsNewWindowRequest()
     {
         // The request's handlers let pending events run while the engine
@@ -396,7 +524,10 @@ private slots:
         QVERIFY(n > 2);
     }
 
-    void sitesGetProcessesOfTheirOwnAndADeadProcessShowsTheStoppedPage()
+    // Each tab the user opens is a browsing instance of its own, with strict
+    // site isolation: a dead (or stuck) process costs only its own tab, also
+    // among tabs of one site.
+    void eachTabGetsItsOwnProcessAndADeadProcessShowsTheStoppedPage()
     {
         const QUrl other = otherSite("/hostile/plain.html?other-site");
         TBrowserTab *first = openTab(url("/hostile/plain.html?one"));
@@ -405,9 +536,8 @@ private slots:
         QVERIFY(first && second && foreign);
         const qint64 pid = first->FBrowser->page()->renderProcessPid();
         QVERIFY(pid > 0);
-        QVERIFY(foreign->FBrowser->page()->renderProcessPid() != pid); // another site never shares
-        // Tabs of one site may share the process; all that do stop with it.
-        const bool shared = second->FBrowser->page()->renderProcessPid() == pid;
+        QVERIFY(foreign->FBrowser->page()->renderProcessPid() != pid);
+        QVERIFY(second->FBrowser->page()->renderProcessPid() != pid);
 
         const QString shownAddress = first->FEditAddress->text();
         ::kill(pid_t(pid), SIGKILL);
@@ -415,12 +545,11 @@ private slots:
             auto *panel = hostOf(tab)->findChild<StoppedPagePanel *>();
             return panel && !panel->isHidden() ? panel : nullptr;
         };
-        QVERIFY(waitUntil([&] { return stoppedIn(first) && (!shared || stoppedIn(second)); }));
+        QVERIFY(waitUntil([&] { return stoppedIn(first); }));
         QTest::qWait(200); // every tab of the process has heard of it
-        QCOMPARE(stoppedIn(second) != nullptr, shared);
+        QVERIFY(!stoppedIn(second));
         QVERIFY(!stoppedIn(foreign));
-        QCOMPARE(stoppedIn(first)->findChild<QLabel *>("stoppedCount")->text(),
-                 StoppedPagePanel::tabsText(shared ? 2 : 1));
+        QCOMPARE(stoppedIn(first)->findChild<QLabel *>("stoppedCount")->text(), StoppedPagePanel::tabsText(1));
         QCOMPARE(stoppedIn(first)->findChild<QLabel *>("stoppedAddress")->text(),
                  url("/hostile/plain.html?one").toString());
         QCOMPARE(first->FEditAddress->text(), shownAddress);
@@ -429,7 +558,6 @@ private slots:
         QVERIFY(waitUntil([&] { return !stoppedIn(first); }));
         QVERIFY(fx->waitForLoaded(first, url("/hostile/plain.html?one")));
         QVERIFY(first->FBrowser->page()->renderProcessPid() > 0);
-        QCOMPARE(stoppedIn(second) != nullptr, shared); // until it is reloaded too
         QVERIFY(browserResponds());
     }
 

@@ -71,6 +71,19 @@ let n = 0;
 function next() { alert('again ' + n++); setTimeout(next, 0); }
 window.addEventListener('load', next);
 )")));
+    // Never returns to its event loop: the page's process is stuck for good.
+    server.route("/hostile/loop-forever.html", HttpResponse::html(pageWithScript(R"(
+document.title = 'done';
+setTimeout(() => { for (;;) {} }, 50);
+)")));
+    // Holds whoever leaves it for as long as its handlers are let run.
+    server.route("/hostile/busy-unload.html", HttpResponse::html(pageWithScript(R"(
+function spin() { const end = Date.now() + 60000; while (Date.now() < end) {} }
+window.addEventListener('beforeunload', spin);
+window.addEventListener('pagehide', spin);
+window.addEventListener('unload', spin);
+document.title = 'done';
+)")));
     server.route("/hostile/beforeunload.html", HttpResponse::html(pageWithScript(R"(
 window.addEventListener('beforeunload', (e) => { e.preventDefault(); e.returnValue = 'stay'; return 'stay'; });
 document.title = 'done';

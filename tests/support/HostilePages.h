@@ -16,5 +16,7 @@ class TestHttpServer;
 // /hostile/huge-title.html         a 1 MB title and 20,000 history entries by pushState
 // /hostile/alert-loop.html         one alert after another, without end
 // /hostile/beforeunload.html       asks before it may be left
+// /hostile/loop-forever.html       loops in script without end once shown
+// /hostile/busy-unload.html        busy-waits a minute in beforeunload, pagehide and unload
 // /hostile/plain.html              a harmless page, to see the browser still works
 void addHostilePages(TestHttpServer &server);

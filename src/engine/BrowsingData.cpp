@@ -22,11 +22,16 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr int ORIGIN_CLEAR_TIMEOUT_MS = 15000;
-const QString DONE_TITLE = QStringLiteral("tarvolo-origin-cleared:");
+constexpr int POLL_MS = 20;
+// The developer tools' own calls count up from 1; the browser's stay clear of them.
+constexpr int FIRST_CALL_ID = 1000000000;
+// The pages that clear are freed once nothing was asked of them for a while.
+constexpr int TOOLS_IDLE_MS = 10000;
 const QString KEEPER_NAME = QStringLiteral("tarvoloProfileDataKeeper");
 
 QString jsonString(const QString &text)
@@ -66,7 +71,15 @@ public:
         connect(store, &QWebEngineCookieStore::cookieRemoved, this,
                 [this](const QNetworkCookie &c) { forgetCookie(c); });
         store->loadAllCookies();
+        m_toolsIdle = new QTimer(this);
+        m_toolsIdle->setSingleShot(true);
+        connect(m_toolsIdle, &QTimer::timeout, this, [this] {
+            if (!m_running)
+                freeTools();
+        });
     }
+
+    ~ProfileDataKeeper() override { freeTools(); }
 
     static ProfileDataKeeper *of(QWebEngineProfile *profile)
     {
@@ -196,58 +209,96 @@ private:
         }
     }
 
+    // A site's storage is cleared through the engine's developer tools
+    // protocol (Storage.clearDataForOrigin), spoken by a developer-tools page
+    // attached to an empty page of the profile: no page of the site is made
+    // or loaded, which also works under strict site isolation, where giving
+    // an empty page the site's address as its base stops the engine.
     void startNext()
     {
         if (m_queue.isEmpty()) {
             m_running = false;
+            m_toolsIdle->start(TOOLS_IDLE_MS);
             return;
         }
+        m_toolsIdle->stop();
         m_running = true;
         m_current = m_queue.dequeue();
-        ++m_serial;
+        m_callId = m_nextCallId++;
+        m_sent = false;
         const QUrl base(m_current.origin + QLatin1Char('/'));
         if (m_current.cookies == Cookies::Delete)
             deleteCookiesOf(base.host());
-        if (!m_page) {
-            m_page = new QWebEnginePage(m_profile, this);
-            connect(m_page, &QWebEnginePage::loadFinished, this, &ProfileDataKeeper::pageLoaded);
-            connect(m_page, &QWebEnginePage::titleChanged, this, &ProfileDataKeeper::titleChanged);
+        if (!m_timeout) {
             m_timeout = new QTimer(this);
             m_timeout->setSingleShot(true);
-            connect(m_timeout, &QTimer::timeout, this, [this] { finish(false); });
+            connect(m_timeout, &QTimer::timeout, this, [this] {
+                freeTools(); // whatever went wrong there is not kept
+                finish(false);
+            });
         }
         m_timeout->start(ORIGIN_CLEAR_TIMEOUT_MS);
-        m_loading = true;
-        m_page->setHtml(QStringLiteral("<!DOCTYPE html><title></title>"), base);
+        if (m_tools)
+            askTools();
+        else
+            makeTools();
     }
 
-    void pageLoaded(bool ok)
+    void makeTools()
     {
-        if (!m_running || !m_loading)
-            return;
-        m_loading = false;
-        if (!ok) {
-            finish(false);
-            return;
-        }
-        m_page->runJavaScript(originClearingScript(m_current.origin, doneTitle()));
+        m_inspected = new QWebEnginePage(m_profile, this);
+        m_tools = new QWebEnginePage(m_profile, this);
+        m_inspected->setUrl(QUrl(QStringLiteral("about:blank")));
+        connect(m_tools, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            if (!m_running)
+                return;
+            if (!ok) {
+                freeTools();
+                finish(false);
+                return;
+            }
+            askTools();
+        });
+        m_inspected->setDevToolsPage(m_tools);
     }
 
-    void titleChanged(const QString &title)
+    void freeTools()
     {
-        if (!m_running || !title.startsWith(doneTitle()))
-            return;
-        finish(title.mid(doneTitle().size()) == QLatin1String("ok"));
+        // The tools go before the page they look at.
+        delete std::exchange(m_tools, nullptr);
+        delete std::exchange(m_inspected, nullptr);
     }
 
-    QString doneTitle() const { return DONE_TITLE + QString::number(m_serial) + QLatin1Char(':'); }
+    // Sends the call once the tools' page can take it, then waits for its answer.
+    void askTools()
+    {
+        if (!m_running || !m_tools)
+            return;
+        QPointer<ProfileDataKeeper> self(this);
+        const quint64 serial = m_serial;
+        const QString script = m_sent ? originClearingAnswer(m_callId) : originClearingCall(m_current.origin, m_callId);
+        m_tools->runJavaScript(script, [self, serial](const QVariant &answer) {
+            if (!self || !self->m_running || serial != self->m_serial)
+                return;
+            if (!self->m_sent) {
+                self->m_sent = answer.toBool(); // false: the tools are not ready yet
+            } else if (answer.typeId() == QMetaType::Bool) {
+                self->finish(answer.toBool());
+                return;
+            }
+            QTimer::singleShot(POLL_MS, self, [self, serial] {
+                if (self && serial == self->m_serial)
+                    self->askTools();
+            });
+        });
+    }
 
     void finish(bool ok)
     {
         if (!m_running)
             return;
         m_timeout->stop();
-        m_loading = false;
+        ++m_serial;
         const ClearCompleted completed = m_current.completed;
         m_current = Job{};
         // The next origin starts from the event loop, so a completion that
@@ -264,11 +315,15 @@ private:
     QSet<QString> m_knownOrigins;
     QQueue<Job> m_queue;
     Job m_current;
-    QWebEnginePage *m_page = nullptr;
+    QWebEnginePage *m_inspected = nullptr; // an empty page the tools attach to
+    QWebEnginePage *m_tools = nullptr;     // the developer tools that speak for the browser
     QTimer *m_timeout = nullptr;
+    QTimer *m_toolsIdle = nullptr;
     bool m_running = false;
-    bool m_loading = false;
-    quint64 m_serial = 0;
+    bool m_sent = false; // the current call reached the tools
+    int m_callId = 0;
+    int m_nextCallId = FIRST_CALL_ID;
+    quint64 m_serial = 0; // counts finished jobs: answers to older ones are ignored
 };
 
 // The profiles a clearing reaches: the shared one and the private one, so
@@ -331,34 +386,36 @@ void completeLater(const ClearCompleted &completed, bool ok)
 
 } // namespace
 
-QString originClearingScript(const QString &origin, const QString &doneTitle)
+QString originClearingCall(const QString &origin, int callId)
 {
-    return QStringLiteral(R"JS(
-(async () => {
-  const expected = %1;
-  let ok = self.origin === expected;
-  if (ok) {
-    try { localStorage.clear(); } catch (e) { ok = false; }
-    try { sessionStorage.clear(); } catch (e) { ok = false; }
-    try {
-      if (self.indexedDB && indexedDB.databases) {
-        const databases = await indexedDB.databases();
-        await Promise.all(databases.map(d => new Promise(done => {
-          const request = indexedDB.deleteDatabase(d.name);
-          request.onsuccess = request.onerror = request.onblocked = () => done();
-        })));
-      }
-    } catch (e) { ok = false; }
-    try {
-      if (self.caches)
-        for (const key of await caches.keys())
-          await caches.delete(key);
-    } catch (e) { ok = false; }
+    // Answers to the browser's calls are kept for it; the tools' own pass on.
+    // The origin travels as a JSON string inside a JSON text: it is data to
+    // the protocol, never script.
+    return QStringLiteral(R"JS((function () {
+  if (typeof DevToolsHost === "undefined" || !self.DevToolsAPI) return false;
+  var answers = self.__tarvoloClearing || (self.__tarvoloClearing = {});
+  if (!self.__tarvoloClearingHooked) {
+    self.__tarvoloClearingHooked = true;
+    var pass = DevToolsAPI.dispatchMessage;
+    DevToolsAPI.dispatchMessage = function (message) {
+      try {
+        var m = JSON.parse(message);
+        if (m && typeof m.id === "number" && m.id >= %3) { answers[m.id] = !m.error; return; }
+      } catch (e) {}
+      return pass.apply(this, arguments);
+    };
   }
-  document.title = %2 + (ok ? "ok" : "failed");
-})();
-)JS")
-        .arg(jsonString(origin), jsonString(doneTitle));
+  var call = {id: %2, method: "Storage.clearDataForOrigin",
+              params: {origin: %1, storageTypes: "local_storage,indexeddb,cache_storage,service_workers,file_systems,websql"}};
+  DevToolsHost.sendMessageToEmbedder(JSON.stringify({id: 0, method: "dispatchProtocolMessage", params: [JSON.stringify(call)]}));
+  return true;
+})())JS")
+        .arg(jsonString(origin), QString::number(callId), QString::number(FIRST_CALL_ID));
+}
+
+QString originClearingAnswer(int callId)
+{
+    return QStringLiteral("(self.__tarvoloClearing || {})[%1]").arg(callId);
 }
 
 QString originOf(const QString &address)

@@ -67,12 +67,14 @@ void clearDataForOrigin(TWVBrowser *browser, const QString &origin, const ClearC
 // text names no http or https host.
 QString originOf(const QString &address);
 
-// The script that clears the storage of `origin` inside an empty document of
-// that origin, doing nothing in a document of any other. Its end is announced
-// through the document's title: `doneTitle` followed by "ok" or "failed",
-// since the engine hands back no promise results. Both texts are quoted, so
-// neither can change what the script does.
-QString originClearingScript(const QString &origin, const QString &doneTitle);
+// The script, run in a developer-tools page, that asks the engine to clear
+// the storage of `origin` (call number `callId`); it answers false while the
+// tools are not ready to take it. The origin is quoted, so it cannot change
+// what the script does.
+QString originClearingCall(const QString &origin, int callId);
+// The script that reads the call's answer: true (cleared), false (failed) or
+// nothing yet.
+QString originClearingAnswer(int callId);
 
 // Keeps count of the profile's cookies and the sites it has stored data
 // for from the start, so clearing can reach them later. Made for the

@@ -30,17 +30,14 @@ QStringList engineSwitches(const EngineOptions &options, bool darkMode)
 
 QStringList processModelSwitches()
 {
-    // The engine's own model: each tab the user opens is a browsing instance
-    // with a process of its own (no limit on their number), so one stuck or
-    // crashed page costs one tab. Sharing one process per site
-    // (--process-per-site) is not used: for every site the engine does not
+    // Strict site isolation: every site, also in a frame, gets a process of
+    // its own, and each tab the user opens is a browsing instance with
+    // processes of its own (there is no limit on their number), so one
+    // stuck or crashed page costs one tab. Sharing one process per site
+    // (--process-per-site) is not used: for every site the engine did not
     // isolate it put all of them into the process of the first, and one
-    // page looping in script held the navigations of every tab. Strict
-    // isolation (--site-per-process, which also moves frames of other sites
-    // out of their page's process) is not on: with it, Qt 6.4 stops the
-    // whole browser on an internal check as soon as a page is given content
-    // with a base address (setHtml), which clearing one site's data relies on.
-    return {};
+    // page looping in script held the navigations of every tab.
+    return {QStringLiteral("--site-per-process")};
 }
 
 void registerBrowserSchemes()

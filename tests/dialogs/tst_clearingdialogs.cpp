@@ -243,6 +243,8 @@ private Q_SLOTS:
         // Leave nothing behind for the next row.
         QVERIFY(clearBrowsingDataAll(tab->FBrowser));
         QTRY_COMPARE_WITH_TIMEOUT(storedOn(tab, "localhost"), QStringLiteral("null|"), 15000);
+        // The other sites of the clearing are done too before the next row closes.
+        QVERIFY(waitForPendingClearing(fx->loader->profile(), 15000));
     }
 
     void domainDialogButtons()
@@ -378,6 +380,8 @@ private Q_SLOTS:
         // Leave nothing behind for the next row.
         QVERIFY(clearBrowsingDataAll(tab->FBrowser));
         QTRY_COMPARE_WITH_TIMEOUT(storedOn(tab, "localhost"), QStringLiteral("null|"), 15000);
+        // The other sites of the clearing are done too before the next row closes.
+        QVERIFY(waitForPendingClearing(fx->loader->profile(), 15000));
     }
 };
 

@@ -58,8 +58,9 @@ private Q_SLOTS:
         QVERIFY(!flags.contains("--allow-insecure-localhost"));
         QVERIFY(!flags.contains("--disable-background-networking"));
         QVERIFY(flags.contains("--blink-settings=preferredColorScheme=1"));
-        // One process per site would put the sites the engine does not
-        // isolate into one process.
+        // Strict isolation; one process per site would put the sites the
+        // engine does not isolate into one process.
+        QVERIFY(flags.contains("--site-per-process"));
         QVERIFY(!flags.contains("--process-per-site"));
         // A cap on page processes would put sites together again.
         QVERIFY(!flags.contains("--renderer-process-limit"));

@@ -300,37 +300,33 @@ function clearInterval() {}
         QCOMPARE(opened.property(1).toString(), QStringLiteral("_blank"));
     }
 
-    // The script that clears one origin's storage compares the document's
-    // origin with a literal of exactly the origin, and names its end with a
-    // literal of exactly the title. (The script itself awaits promises, which
-    // the test's JavaScript engine cannot parse, so the literals are read out
-    // of it and evaluated on their own.)
-    void originClearingScript_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
-    void originClearingScript()
+    // The call that clears a site's storage, run against stand-ins of the
+    // developer tools' page: the protocol message it sends names exactly the
+    // origin, whatever its text.
+    void originClearingCall_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
+    void originClearingCall()
     {
         QFETCH(QString, text);
-        const auto literalIn = [](const QString &script, const QString &before, const QString &after) {
-            const qsizetype start = script.indexOf(before) + before.size();
-            return script.mid(start, script.indexOf(after, start) - start);
-        };
-        const QString ORIGIN_AT = QStringLiteral("const expected = ");
-        const QString ORIGIN_END = QStringLiteral(";\n  let ok");
-        const QString TITLE_AT = QStringLiteral("document.title = ");
-        const QString TITLE_END = QStringLiteral(" + (ok");
-        const QString withOrigin = ::originClearingScript(text, QStringLiteral("t"));
-        const QString withTitle = ::originClearingScript(QStringLiteral("o"), text);
-        const QString origin = literalIn(withOrigin, ORIGIN_AT, ORIGIN_END);
-        const QString title = literalIn(withTitle, TITLE_AT, TITLE_END);
         QJSEngine js;
-        for (const QString &literal : {origin, title}) {
-            const QJSValue value = js.evaluate(QStringLiteral("(") + literal + QStringLiteral(")"));
-            QVERIFY2(!value.isError(), qPrintable(value.toString()));
-            QCOMPARE(value.toString(), text);
-        }
-        // Nothing else of the script depends on the texts.
-        const QString plain = ::originClearingScript(QStringLiteral("o"), QStringLiteral("t"));
-        QCOMPARE(QString(withOrigin).replace(origin, QStringLiteral("\"o\"")), plain);
-        QCOMPARE(QString(withTitle).replace(title, QStringLiteral("\"t\"")), plain);
+        js.evaluate(QStringLiteral("var self = this; var sent = [];"
+                                   "var DevToolsHost = {sendMessageToEmbedder: function (m) { sent.push(m); }};"
+                                   "var DevToolsAPI = {dispatchMessage: function () {}};"));
+        const QJSValue result = js.evaluate(::originClearingCall(text, 1000000007));
+        QVERIFY2(!result.isError(), qPrintable(result.toString()));
+        QVERIFY(result.toBool());
+        const QJSValue sent = js.globalObject().property(QStringLiteral("sent"));
+        QCOMPARE(sent.property(QStringLiteral("length")).toInt(), 1);
+        // Read as the engine reads it: JSON inside JSON.
+        const QJSValue call = js.evaluate(QStringLiteral(
+            "var outer = JSON.parse(sent[0]);"
+            "outer.method === 'dispatchProtocolMessage' ? JSON.parse(outer.params[0]) : null"));
+        QVERIFY(call.isObject());
+        QCOMPARE(call.property("method").toString(), QStringLiteral("Storage.clearDataForOrigin"));
+        QCOMPARE(call.property("id").toInt(), 1000000007);
+        QCOMPARE(call.property("params").property("origin").toString(), text);
+        // The answer to the call is kept for the browser, not passed to the tools.
+        js.evaluate(QStringLiteral("DevToolsAPI.dispatchMessage('{\"id\":1000000007,\"result\":{}}')"));
+        QCOMPARE(js.evaluate(::originClearingAnswer(1000000007)).toBool(), true);
     }
 
     // An extension's style sheets become a style element's text, unchanged.

@@ -104,6 +104,15 @@ private Q_SLOTS:
         QTRY_COMPARE(box()->text(), address("/zebra.html"));
     }
 
+    void aClickOnARowOpensIt()
+    {
+        type("zebra");
+        QCOMPARE(shownUrls().first(), address("/zebra.html"));
+        QTest::mouseClick(popup(), Qt::LeftButton, {}, popup()->rowRect(0).center());
+        QVERIFY(!popup()->isVisible());
+        QVERIFY(fx->waitForLoaded(tab, fx->server.url("/zebra.html")));
+    }
+
     void theStartOfAnAddressIsCompletedUpToItsHost()
     {
         type("12");

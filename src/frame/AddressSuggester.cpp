@@ -68,11 +68,9 @@ void AddressSuggester::showCompletion(const Suggestions &suggestions)
         || m_box->hasSelectedText())
         return;
     m_completion = {suggestions.completionText, suggestions.completionUrl};
-    const QSignalBlocker quiet(m_box);
+    // Set by program: no textEdited, so the completion is not taken for typing.
     m_box->setText(m_completion.text);
     m_box->setSelection(int(m_typed.size()), int(m_completion.text.size() - m_typed.size()));
-    // The blocked signals leave the frame's copy of the text behind.
-    Q_EMIT m_box->textChanged(m_box->text());
 }
 
 bool AddressSuggester::completionShown() const
@@ -198,10 +196,7 @@ void AddressSuggester::forgetCurrentRow()
     m_hooks.forgetHistory(row.url);
     // The list is made again without it; the typed text stays.
     m_completion = {};
-    {
-        const QSignalBlocker quiet(m_box);
-        m_box->setText(m_typed);
-    }
+    m_box->setText(m_typed);
     m_previousTyped = m_typed; // no completion from a removal
     refresh();
 }

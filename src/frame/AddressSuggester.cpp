@@ -44,8 +44,22 @@ void AddressSuggester::textEdited(const QString &text)
     m_refresh->start();
 }
 
+void AddressSuggester::sourcesChanged()
+{
+    if (m_editing)
+        m_refresh->start();
+}
+
+bool AddressSuggester::isUpToDate() const
+{
+    return !m_refresh->isActive();
+}
+
 void AddressSuggester::refresh()
 {
+    // A completion shown before is made again from the new rows.
+    if (completionShown())
+        m_box->setText(m_typed);
     if (!m_editing || !m_box->hasFocus() || m_box->text() != m_typed || !m_hooks.suggestions) {
         hidePopup();
         Q_EMIT suggestionsUpdated();

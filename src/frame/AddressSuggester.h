@@ -45,6 +45,10 @@ public:
 
     // Ends the editing without touching the box's text (the page changed it).
     void stopEditing();
+    // A source has more to offer (an answer came in): the list is made again.
+    void sourcesChanged();
+    // No list is waiting to be made (used by tests).
+    bool isUpToDate() const;
 
 Q_SIGNALS:
     // After a list was shown or hidden for the text typed (used by tests).

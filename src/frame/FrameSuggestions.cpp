@@ -11,64 +11,16 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/AddressSuggester.h"
+#include "frame/HistoryLookup.h"
 #include "look/AddressBox.h"
 #include "pagerules/NavigationRules.h"
 #include "suggest/AddressSuggestions.h"
 
-#include <QDateTime>
-#include <QHash>
+#include <QFileInfo>
 
 #include <algorithm>
 
 namespace {
-
-// How much one visit counts towards an address's rank, by its age: recent
-// visits count most, as in the frecency of other browsers.
-double visitWeight(const QDateTime &visited, const QDateTime &now)
-{
-    const qint64 days = visited.daysTo(now);
-    if (days <= 4)
-        return 100;
-    if (days <= 14)
-        return 70;
-    if (days <= 31)
-        return 50;
-    if (days <= 90)
-        return 30;
-    return 10;
-}
-
-// The history's visits of the word, one row per address, best first.
-// HistoryStore::suggest ranks in the store once it is there.
-QList<SuggestionCandidate> historyCandidates(const HistoryStore &history, const QString &word, int limit)
-{
-    struct Address
-    {
-        SuggestionCandidate candidate;
-        double score = 0;
-    };
-    const QDateTime now = QDateTime::currentDateTime();
-    QHash<QString, qsizetype> byUrl;
-    QList<Address> addresses;
-    // Newest first, so an address keeps the title of its last visit.
-    for (const HistoryEntry &visit : history.search(word)) {
-        auto found = byUrl.constFind(visit.url);
-        if (found == byUrl.cend()) {
-            found = byUrl.insert(visit.url, addresses.size());
-            addresses.append({{visit.url, visit.title, 0, -1}, 0});
-        }
-        addresses[*found].score += visitWeight(visit.visited, now);
-    }
-    std::stable_sort(addresses.begin(), addresses.end(),
-                     [](const Address &a, const Address &b) { return a.score > b.score; });
-    QList<SuggestionCandidate> best;
-    for (const Address &address : std::as_const(addresses)) {
-        if (best.size() >= limit)
-            break;
-        best.append(address.candidate);
-    }
-    return best;
-}
 
 QList<SuggestionCandidate> bookmarkCandidates(const BookmarkStore &bookmarks, const QString &word)
 {
@@ -87,6 +39,8 @@ void TFrameChild::buildSuggester()
     hooks.open = [this](const SuggestionRow &row, bool newTab) { openSuggestion(row, newTab); };
     hooks.forgetHistory = [this](const QString &url) { forgetHistoryAddress(url); };
     m_suggester = new AddressSuggester(edtAddress, std::move(hooks));
+    connect(HistoryLookup::instance(), &HistoryLookup::answered, m_suggester,
+            &AddressSuggester::sourcesChanged);
 }
 
 AddressSuggestions TFrameChild::currentSuggestions() const
@@ -97,10 +51,13 @@ AddressSuggestions TFrameChild::currentSuggestions() const
     // A private tab shows nothing of what was done outside it, and its own
     // visits are nowhere to be found.
     const bool privateTab = WVBrowser1->IsInPrivateModeEnabled;
-    if (history && history->isOpen() && !privateTab)
-        sources.history = [history](const QString &word, int limit) {
-            return historyCandidates(*history, word, limit);
+    if (history && history->isOpen() && !privateTab) {
+        // Searched on the lookup's thread, in the same file.
+        const QString folder = QFileInfo(history->filePath()).absolutePath();
+        sources.history = [folder](const QString &word, int limit) {
+            return HistoryLookup::instance()->answer(folder, word, limit).value_or(QList<SuggestionCandidate>());
         };
+    }
     if (bookmarks && bookmarks->isOpen())
         sources.bookmarks = [bookmarks](const QString &word) { return bookmarkCandidates(*bookmarks, word); };
     sources.openTabs = [this] { return openTabCandidates(); };
@@ -191,4 +148,5 @@ void TFrameChild::forgetHistoryAddress(const QString &url)
     for (const HistoryEntry &visit : history->search(url))
         if (visit.url == url && !history->remove(visit.id))
             qWarning("%s", qPrintable(history->errorString()));
+    HistoryLookup::instance()->forget();
 }

@@ -7,6 +7,7 @@
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/AddressSuggester.h"
+#include "frame/HistoryLookup.h"
 #include "frame/SuggestionPopup.h"
 #include "frame/TFrameChild.h"
 #include "look/AddressBox.h"
@@ -32,13 +33,16 @@ class TestAddressSuggestionsInFrame : public QObject
         return fx->waitForLoaded(tab, fx->server.url(path)) && waitUntil([&] { return !ended.isEmpty(); });
     }
 
-    // Types into the focused box key by key and waits for the list to follow.
+    // Types into the focused box key by key and waits for the list to follow,
+    // with the history's answer that comes from the lookup's thread.
     void type(const QString &text)
     {
-        QSignalSpy updated(tab->FBrowserFrame->suggester(), &AddressSuggester::suggestionsUpdated);
+        AddressSuggester *suggester = tab->FBrowserFrame->suggester();
+        QSignalSpy updated(suggester, &AddressSuggester::suggestionsUpdated);
         QTest::keyClicks(box(), text);
-        QVERIFY(waitUntil([&] { return !updated.isEmpty(); }));
-        QTest::qWait(20); // a later key's list, if any
+        QVERIFY(waitUntil([&] {
+            return !updated.isEmpty() && !HistoryLookup::instance()->isSearching() && suggester->isUpToDate();
+        }));
     }
 
     void focusBox()

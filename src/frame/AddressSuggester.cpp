@@ -70,6 +70,7 @@ void AddressSuggester::refresh()
         hidePopup();
     else
         m_popup->showRows(suggestions.rows, m_box);
+    followWindow();
     showCompletion(suggestions);
     Q_EMIT suggestionsUpdated();
 }
@@ -106,8 +107,27 @@ void AddressSuggester::hidePopup()
         m_popup->hide();
 }
 
+// The list is a window of its own: it moves with the browser window only
+// when told. The box may have changed windows since the last list.
+void AddressSuggester::followWindow()
+{
+    QWidget *window = m_box->window();
+    if (window == m_window)
+        return;
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    window->installEventFilter(this);
+}
+
 bool AddressSuggester::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_window && m_window != m_box) {
+        const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        if (placed && m_popup && m_popup->isVisible())
+            m_popup->placeUnder(m_box);
+        return false;
+    }
     if (watched != m_box)
         return false;
     switch (event->type()) {

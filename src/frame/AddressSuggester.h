@@ -71,7 +71,10 @@ private:
 
     TAddressBox *m_box;
     Hooks m_hooks;
+    void followWindow();
+
     QPointer<SuggestionPopup> m_popup;
+    QPointer<QWidget> m_window; // the box's window, whose moves the list follows
     QTimer *m_refresh;
     bool m_editing = false;
     QString m_shownText;     // what the box showed before the user began typing

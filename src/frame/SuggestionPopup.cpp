@@ -64,12 +64,17 @@ void SuggestionPopup::showRows(const QList<SuggestionRow> &rows, QWidget *anchor
 {
     m_rows = rows;
     m_current = -1;
-    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    setGeometry(below.x(), below.y(), anchor->width(),
-                int(m_rows.size()) * SUGGESTION_ROW_HEIGHT + 2 * BORDER);
+    placeUnder(anchor);
     update();
     show();
     raise();
+}
+
+void SuggestionPopup::placeUnder(QWidget *anchor)
+{
+    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    setGeometry(below.x(), below.y(), anchor->width(),
+                int(m_rows.size()) * SUGGESTION_ROW_HEIGHT + 2 * BORDER);
 }
 
 void SuggestionPopup::setCurrentRow(int row)

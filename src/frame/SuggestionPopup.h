@@ -19,6 +19,8 @@ public:
     // current row is cleared.
     void showRows(const QList<SuggestionRow> &rows, QWidget *anchor);
     const QList<SuggestionRow> &rows() const { return m_rows; }
+    // Moves the list under `anchor` again (its window moved or changed size).
+    void placeUnder(QWidget *anchor);
 
     // -1: no row is current, Enter acts on the text.
     int currentRow() const { return m_current; }

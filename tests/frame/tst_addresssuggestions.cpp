@@ -149,6 +149,17 @@ private Q_SLOTS:
         QCOMPARE(box()->text(), shown);
     }
 
+    void theListFollowsTheWindow()
+    {
+        type("ya");
+        QVERIFY(popup()->isVisible());
+        QCOMPARE(popup()->pos(), box()->mapToGlobal(QPoint(0, box()->height())));
+        const QPoint before = popup()->pos();
+        QWidget *window = tab->window();
+        window->move(window->pos() + QPoint(40, 30));
+        QTRY_COMPARE(popup()->pos(), before + QPoint(40, 30));
+    }
+
     void altEnterOpensTheRowInANewTab()
     {
         type("zebra");

@@ -122,7 +122,7 @@ void SuggestionPopup::paintEvent(QPaintEvent *)
         look.title = row.title;
         look.titleBold = boldOf(row.titleMatches);
         if (showsAddress(row.kind)) {
-            look.address = row.url;
+            look.address = row.url.left(AddressSuggestions::SHOWN_LENGTH);
             look.addressBold = boldOf(row.urlMatches);
         }
         look.note = suggestionNote(row);

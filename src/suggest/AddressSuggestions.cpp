@@ -110,8 +110,9 @@ QList<SuggestionRow> AddressSuggestions::matchingRows(const TextMatch &match) co
     if (list.size() > MAX_ROWS)
         list.resize(MAX_ROWS);
     for (SuggestionRow &row : list) {
+        row.title.truncate(SHOWN_LENGTH);
         row.titleMatches = match.ranges(row.title);
-        row.urlMatches = match.ranges(row.url);
+        row.urlMatches = match.ranges(row.url.left(SHOWN_LENGTH));
     }
     return list;
 }

@@ -76,6 +76,10 @@ class AddressSuggestions
 public:
     static constexpr int MAX_ROWS = 8; // without the typed target's row
     static constexpr int HISTORY_LIMIT = 40;
+    // Titles and addresses are a page's to choose: a row keeps this much of
+    // its title and marks words in this much of each, which is more than
+    // the list can show.
+    static constexpr int SHOWN_LENGTH = 512;
 
     AddressSuggestions(SuggestionSources sources, QString searchPrefix, SearchKeywords keywords);
 

@@ -212,6 +212,20 @@ private Q_SLOTS:
         QCOMPARE(s.completionText, QStringLiteral("mark.example/"));
     }
 
+    void aPagesLongTitleAndAddressAreCutForTheList()
+    {
+        const QString title = QString(100000, QLatin1Char('a'));
+        const QString url = QStringLiteral("https://long.example/") + QString(100000, QLatin1Char('a'));
+        FixedSources fixed;
+        fixed.history = {page(url, title)};
+        const Suggestions s = AddressSuggestions(fixed.sources(), PREFIX, SearchKeywords()).suggest("a", "");
+        const SuggestionRow &row = s.rows.first();
+        QCOMPARE(row.url, url); // opened whole
+        QCOMPARE(row.title.size(), AddressSuggestions::SHOWN_LENGTH);
+        QCOMPARE(row.titleMatches, (Ranges{{0, AddressSuggestions::SHOWN_LENGTH}}));
+        QCOMPARE(row.urlMatches.last().start + row.urlMatches.last().length, AddressSuggestions::SHOWN_LENGTH);
+    }
+
     void emptyTextGivesNothing()
     {
         FixedSources fixed;

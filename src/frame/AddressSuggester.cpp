@@ -57,14 +57,15 @@ bool AddressSuggester::isUpToDate() const
 
 void AddressSuggester::refresh()
 {
-    // A completion shown before is made again from the new rows.
-    if (completionShown())
-        m_box->setText(m_typed);
-    if (!m_editing || !m_box->hasFocus() || m_box->text() != m_typed || !m_hooks.suggestions) {
+    const bool typedShown = m_box->text() == m_typed || completionShown();
+    if (!m_editing || !m_box->hasFocus() || !typedShown || !m_hooks.suggestions) {
         hidePopup();
         Q_EMIT suggestionsUpdated();
         return;
     }
+    // A completion shown before is made again from the new rows.
+    if (completionShown())
+        m_box->setText(m_typed);
     const Suggestions suggestions = m_hooks.suggestions().suggest(m_typed, m_previousTyped);
     if (suggestions.rows.isEmpty())
         hidePopup();

@@ -3,6 +3,7 @@
 #include "frame/TFrameChild.h"
 
 #include "frame/FilterResultsPanel.h"
+#include "suggest/AddressSuggestions.h"
 
 #include "pagerules/MakerSite.h"
 #include "app/TfrmParent.h"
@@ -47,6 +48,7 @@ void TFrameChild::connectNavigationEvents()
     connect(edtAddress, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_pageAddress = text; });
     connect(edtAddress, &QLineEdit::returnPressed, this, &TFrameChild::go);
+    buildSuggester();
     connect(edtAddress, &TAddressBox::entered, this, &TFrameChild::edtAddressEnter);
     connect(edtAddress, &TAddressBox::exited, this, &TFrameChild::edtAddressExit);
 
@@ -109,8 +111,9 @@ void TFrameChild::buildEditMenu()
 
 void TFrameChild::go()
 {
-    const QString address =
-        NavigationRules::go(edtAddress->text(), NavigationRules::vurdleSearchPrefix());
+    // An address as typed, "keyword text" to the keyword's engine, anything
+    // else to the maker's search page.
+    const QString address = currentSuggestions().typedTarget(edtAddress->text()).url;
     edtAddress->setText(address);
     WVBrowser1->Navigate(address);
 }

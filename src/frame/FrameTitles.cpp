@@ -5,6 +5,7 @@
 
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "frame/AddressSuggester.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVWindowParent.h"
 #include "pagerules/TitleRules.h"
@@ -37,6 +38,9 @@ void TFrameChild::raiseFavicon(int index)
 
 void TFrameChild::changeVurdle()
 {
+    // What the user was typing gives way to the page's address.
+    if (m_suggester)
+        m_suggester->stopEditing();
     edtAddress->setText(TitleRules::addressBoxText(WVBrowser1->Source()));
 }
 

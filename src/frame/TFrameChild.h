@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class AddressSuggester;
+class AddressSuggestions;
 class FilterResultsPanel;
 class FindBar;
 class GradientButton;
@@ -19,6 +21,8 @@ class QAction;
 class QLabel;
 class QMenu;
 class QUrl;
+struct SuggestionCandidate;
+struct SuggestionRow;
 struct WebResourceRequest;
 struct TWVNewWindowRequest;
 struct TWVAuthRequest;
@@ -173,6 +177,9 @@ public:
     void MenuToolbar1Click();
     void ToolbarHints1Click();
 
+    // The address box's suggestions as the user types (FrameSuggestions).
+    AddressSuggester *suggester() const { return m_suggester; }
+
     // Find in page: a bar along the bottom of the frame, made on first use;
     // it keeps its text while the tab lives.
     FindBar *findBar() const;
@@ -235,6 +242,16 @@ private:
     void WVBrowser1SourceChanged();
     void WVBrowser1WebMessageReceived(const QString &json);
     void recordVisit();
+
+    // Suggestions in the address box (FrameSuggestions).
+    void buildSuggester();
+    AddressSuggestions currentSuggestions() const;
+    QList<SuggestionCandidate> openTabCandidates() const;
+    void openSuggestion(const SuggestionRow &row, bool newTab);
+    bool switchToTab(quint32 tabId);
+    bool reopenClosedTab(const QString &url, int position);
+    void forgetHistoryAddress(const QString &url);
+    AddressSuggester *m_suggester = nullptr;
 
     // Tab caption and picture, and what the address box shows (FrameTitles).
     void changeVurdle();

@@ -1,6 +1,7 @@
 #include "look/IconTheme.h"
 
 #include "look/ImageListIcons.h"
+#include "look/SuggestionRows.h"
 
 #include <QDir>
 #include <QIcon>
@@ -46,6 +47,7 @@ QStringList browserIconNames()
             names.append(iconName(list, index));
     for (const QString &button : toolbarButtonsWithPictures())
         names.append(toolbarIconName(button));
+    names.append(suggestionIconNames());
     names.removeDuplicates();
     return names;
 }

@@ -40,6 +40,7 @@ const std::vector<SettingRow> &settingRows()
         {SECTION_GENERAL, KEY_NEXT_TO_CURRENT_TAB_PAGE, &R::FNextToCurrentTabPage, true},
         {SECTION_GENERAL, KEY_SPELL_CHECK_LANGUAGE, &R::FSpellCheckLanguage, true},
         {SECTION_GENERAL, KEY_AD_BLOCKER, &R::FAdBlocker, false},
+        {SECTION_GENERAL, KEY_SEARCH_KEYWORDS, &R::FSearchKeywords, false},
         {SECTION_SECURITY, KEY_SMART_SCREEN, &R::FSmartScreen, true},
         {SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, &R::FBlockImages, false},
         {SECTION_ENVIRONMENT, KEY_PRIVATE_MODE, &R::FPrivateMode, false},

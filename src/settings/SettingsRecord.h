@@ -44,6 +44,7 @@ inline constexpr QLatin1String KEY_DISABLE_BACKGROUND_NETWORKING("DisableBackgro
 inline constexpr QLatin1String KEY_ENABLE_TRACKING_PREVENTION("EnableTrackingPrevention");
 inline constexpr QLatin1String KEY_NEXT_TO_CURRENT_TAB_PAGE("NextToCurrentTabPage");
 inline constexpr QLatin1String KEY_AD_BLOCKER("AdBlocker");
+inline constexpr QLatin1String KEY_SEARCH_KEYWORDS("SearchKeywords");
 // "Security Settings"
 inline constexpr QLatin1String KEY_SMART_SCREEN("SmartScreen");
 // "Environment Settings"
@@ -67,6 +68,12 @@ inline constexpr int DEFAULT_HOME_PAGE_INDEX = 1;
 inline constexpr QLatin1String DEFAULT_ROUTER_ADDRESS("https://192.168.1.1");
 inline constexpr QLatin1String DEFAULT_NAS_ADDRESS("https://192.168.1.1");
 inline constexpr QLatin1String FALLBACK_DOWNLOAD_FOLDER("C:\\");
+// "keyword=address" pairs, "%s" standing for the search text.
+inline constexpr QLatin1String DEFAULT_SEARCH_KEYWORDS(
+    "w=https://en.wikipedia.org/w/index.php?search=%s;"
+    "d=https://duckduckgo.com/html/?q=%s;"
+    "wt=https://en.wiktionary.org/w/index.php?search=%s;"
+    "osm=https://www.openstreetmap.org/search?query=%s");
 } // namespace SettingsIni
 
 // The folder offered for downloads when the file names none: the user's
@@ -98,6 +105,8 @@ struct TSettingsRecord
     QString FSpellCheckLanguage;
     bool FNextToCurrentTabPage = false;
     bool FAdBlocker = true;
+    // The address box's search keywords ("w text"), see DEFAULT_SEARCH_KEYWORDS.
+    QString FSearchKeywords = SettingsIni::DEFAULT_SEARCH_KEYWORDS;
     // "Security Settings"
     bool FSmartScreen = true;
     // "Environment Settings"

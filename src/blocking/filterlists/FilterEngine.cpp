@@ -28,7 +28,7 @@ constexpr std::size_t kMaxUntokenisedRules = 4000;
 enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
 
 constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 4;
+constexpr std::uint32_t kCacheVersion = 5;
 constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
 std::uint32_t fold(std::uint64_t h)
@@ -374,7 +374,7 @@ void FilterEngine::Impl::buildIndexes()
         NetworkRule &rule = rules[i];
         tokensFrom[i] = std::uint32_t(tokens.size());
         rule.tokenMask = 0;
-        if (rule.isPageRule())
+        if (rule.isPageOnly())
             continue;
         for (std::uint64_t h : rule.includeHashes)
             siteRules.add(fold(h));
@@ -449,7 +449,8 @@ void FilterEngine::Impl::fileRules()
                 pageRules[int(PageException::ElemHide)].push_back(id);
             if (rule.flags & PageGenericHide)
                 pageRules[int(PageException::GenericHide)].push_back(id);
-            continue;
+            if (rule.isPageOnly())
+                continue;
         }
         const Candidate candidate = Candidate::of(id, rule);
         switch (rule.bucket) {
@@ -562,7 +563,7 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 badFilters.insert(withoutBadFilter(rule.text));
                 continue;
             }
-            if (!rule.isPageRule() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
+            if (!rule.isPageOnly() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
                 static thread_local std::vector<std::uint32_t> tokens;
                 requiredTokens(rule, &tokens);
                 if (tokens.empty() && ++untokenisedEstimate > kMaxUntokenisedRules) {
@@ -777,11 +778,16 @@ Decision FilterEngine::decide(const Request &request) const
         if ((!important || rule.has(Important)) && matches(rule, context))
             return {false, rule.text};
     }
+    // A page's $document exception lets through what its ordinary rules
+    // block; an $important rule blocks there all the same, as it does
+    // against any other exception but an $important one.
     if (important)
         return {true, important->text};
-    if (request.pageUrl.size()) {
-        if (auto page = pageException(request.pageUrl, PageException::Document))
-            return {false, *page};
+    for (std::string_view page : {request.pageUrl, request.topPageUrl}) {
+        if (page.empty())
+            continue;
+        if (auto exception = pageException(page, PageException::Document))
+            return {false, *exception};
     }
     return {true, blocking->text};
 }
@@ -837,6 +843,8 @@ std::string FilterEngine::hidingCss(std::string_view pageUrl) const
     const bool generic = !pageException(pageUrl, PageException::GenericHide);
     std::size_t b = 0, e = 0;
     hostRange(pageUrl, &b, &e);
+    while (e > b && pageUrl[e - 1] == '.')
+        --e;
     std::string host(pageUrl.substr(b, e - b));
     for (char &c : host) {
         if (c >= 'A' && c <= 'Z')

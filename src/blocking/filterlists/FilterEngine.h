@@ -30,6 +30,10 @@ struct Request
     std::string_view url;
     std::string_view pageUrl; // empty: a request of no page, taken as first party
     ResourceType type = ResourceType::Other;
+    // The tab's page when the request comes from one of its frames (pageUrl
+    // then being the frame's address): its $document exception covers the
+    // frame's requests too. Empty: pageUrl is the tab's page.
+    std::string_view topPageUrl;
 };
 
 struct Decision

@@ -375,7 +375,19 @@ const PageNames &RequestContext::namesOf(std::string_view lowerHost)
 void RequestContext::set(const Request &request)
 {
     url = request.url;
-    const std::size_t n = request.url.size();
+    hostRange(url, &hostBegin, &hostEnd);
+    // "host.com." is host.com: the dot would keep every rule naming the host
+    // from matching, and a tracker can add it on purpose.
+    if (hostEnd > hostBegin && url[hostEnd - 1] == '.') {
+        std::size_t cut = hostEnd;
+        while (cut > hostBegin && url[cut - 1] == '.')
+            --cut;
+        ownUrl.assign(url.substr(0, cut));
+        ownUrl.append(url.substr(hostEnd));
+        url = ownUrl;
+        hostEnd = cut;
+    }
+    const std::size_t n = url.size();
     lower.resize(n);
     tokens.clear();
     tokenMask = 0;
@@ -388,7 +400,7 @@ void RequestContext::set(const Request &request)
     std::size_t tokenLength = 0;
     std::uint32_t hash = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = kCharTable.lower[static_cast<unsigned char>(request.url[i])];
+        const unsigned char c = kCharTable.lower[static_cast<unsigned char>(url[i])];
         lower[i] = char(c);
         if (kCharTable.token[c]) {
             hash = tokenLength++ ? hash : 2166136261u;
@@ -405,20 +417,21 @@ void RequestContext::set(const Request &request)
     }
     if (tokenLength >= 2)
         endToken(hash);
-    hostRange(url, &hostBegin, &hostEnd);
     host = std::string_view(lower).substr(hostBegin, hostEnd - hostBegin);
     // A socket's address tells its type whatever the caller says.
     const bool socket = lower.starts_with("ws://") || lower.starts_with("wss://");
     typeBit = filterlists::typeBit(socket ? ResourceType::WebSocket : request.type);
     thirdParty = -1;
     // A page being opened is its own page: first party, and $domain names it.
-    const std::string_view pageUrl = request.type == ResourceType::Document ? request.url : request.pageUrl;
+    const std::string_view pageUrl = request.type == ResourceType::Document ? url : request.pageUrl;
     hasPage = !pageUrl.empty();
     // Requests come page by page: the views of the last page stay right.
     if (pageKnown && pageUrl == lastPageUrl)
         return;
     std::size_t pb = 0, pe = 0;
     hostRange(pageUrl, &pb, &pe);
+    while (pe > pb && pageUrl[pe - 1] == '.')
+        --pe;
     scratchHost.assign(pageUrl.substr(pb, pe - pb));
     for (char &c : scratchHost)
         c = lowerAscii(c);
@@ -523,6 +536,10 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
                 rule->flags |= PageGenericHide;
             } else if ((name == "document" || name == "doc") && !negated && (rule->flags & Exception)) {
                 rule->flags |= PageDocument;
+            } else if (name == "redirect" && !negated && !value.empty() && !(rule->flags & Exception)) {
+                // The resource it names stands in for what the rule blocks:
+                // serving nothing instead still blocks it. An exception of
+                // this kind only cancels the stand-in, so it is left out.
             } else if (name == "all" && !negated) {
                 hasPositiveType = true;
                 positiveTypes |= kAllTypes;
@@ -538,6 +555,8 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
             }
         }
     }
+    if (hasPositiveType && rule->isPageRule())
+        rule->flags |= RequestToo;
     if (hasPositiveType)
         rule->types = positiveTypes & ~negativeTypes;
     else
@@ -577,17 +596,14 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
             const char c = pattern[i];
             if (c == '*' && !p.empty() && p.back() == '*')
                 continue;
-            // "||host^/path" is written to mean the host, then its path: the
-            // '/' is the separator, not a second one after it.
-            if (c == '^' && i + 1 < pattern.size() && pattern[i + 1] != '^' && pattern[i + 1] != '*'
-                && isSeparator(static_cast<unsigned char>(pattern[i + 1])))
-                continue;
             p.push_back(c);
         }
-        // A leading or trailing '*' makes the anchor beside it meaningless.
-        if (p.starts_with('*')) {
+        // A leading or trailing '*' makes the anchor beside it meaningless,
+        // but for "||*": the match still starts within the host, never in the
+        // scheme or the user name before it; the '*' stays to say so.
+        if (p.starts_with('*') && !(rule->flags & HostAnchor)) {
             p.erase(0, 1);
-            rule->flags &= ~(HostAnchor | StartAnchor);
+            rule->flags &= ~StartAnchor;
         }
         if (p.ends_with('*')) {
             p.pop_back();
@@ -836,6 +852,8 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
         // At the start of the host or of one of its labels, never later.
         if (request.hostEnd <= request.hostBegin)
             return false;
+        if (pattern.starts_with('*'))
+            return matchRest(pattern, 1, subject, request.hostBegin, endAnchor);
         // Most label starts differ from the pattern at the first character.
         const char first = pattern.empty() || pattern.front() == '^' ? 0 : pattern.front();
         for (std::size_t pos = request.hostBegin; pos < request.hostEnd; ++pos) {

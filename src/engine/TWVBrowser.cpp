@@ -15,6 +15,7 @@
 #include "engine/WebMessageBridge.h"
 #include "platform/KeepAlive.h"
 #include "platform/StartupTrace.h"
+#include "pagerules/FrameAddresses.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -68,9 +69,16 @@ public:
         request.type = typeOf(info.resourceType());
         request.firstPartyUrl = info.firstPartyUrl();
         request.initiator = info.initiator();
+        request.frameUrl = m_frames.frameOf(request.initiator, request.firstPartyUrl);
         m_browser->OnWebResourceRequested(request);
-        if (request.refused)
+        if (request.refused) {
             info.block(true);
+            return;
+        }
+        if (request.type == ResourceType::Document)
+            m_frames.pageOpened();
+        else if (request.type == ResourceType::Subdocument)
+            m_frames.frameOpened(request.url);
     }
 
 private:
@@ -128,6 +136,8 @@ private:
     }
 
     TWVBrowser *m_browser;
+    // The engine names only the origin of the document behind a request.
+    FrameAddresses m_frames;
 };
 
 // The engine view, telling its browser when the page's context menu is asked for.

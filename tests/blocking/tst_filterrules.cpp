@@ -232,16 +232,17 @@ void TestFilterRules::unsupportedRulesSkippedAndCounted()
                                                         "||c.net^$csp=script-src 'none',script\n"
                                                         "*$removeparam=utm_source\n"
                                                         "||d.net^$frobnicate\n"
+                                                        "||f.net^$Zx9kQ_7\n"
                                                         "/[a-/\n"
                                                         "||e.net^\n"
                                                         "example.org##+js(noeval)\n"
                                                         "example.org#?#div:has-text(Ad)\n"),
                                          &report);
     const std::map<std::string, std::size_t> expected = {
-        {"popup", 2}, {"csp", 1}, {"removeparam", 1}, {"frobnicate", 1},
+        {"popup", 2}, {"csp", 1}, {"removeparam", 1}, {"unknown-option", 2},
         {"regex-invalid", 1}, {"scriptlet", 1}, {"procedural", 1}};
     QCOMPARE(engine.skippedCounts(), expected);
-    QCOMPARE(engine.skippedTotal(), std::size_t(8));
+    QCOMPARE(engine.skippedTotal(), std::size_t(9));
     QCOMPARE(report.networkRules, std::size_t(1));
     // The popup rule must not turn into a plain block of every request.
     QVERIFY(!decide(engine, "https://a.net/x.js", "https://news.example/", "script").blocked);
@@ -398,6 +399,17 @@ void TestFilterRules::hostileListsRefusedOrBounded()
     QVERIFY(wild.skippedCounts().at("untokenised-limit") > 990000);
     QVERIFY(!wild.decide({"https://n.org/q12345", "", ResourceType::Script}).blocked);
     QVERIFY(wild.decide({"https://n.org/q12z", "", ResourceType::Script}).blocked);
+
+    // Rules that share the one word most addresses hold: all of them would
+    // be tried on nearly every request. What fits the key's budget is kept,
+    // in list order; the rest is left out and counted.
+    FilterEngine shared;
+    shared.load({{"shared", repeatedLines("|https://*z", 100000, "q")
+                                + repeatedLines("/^https:\\/\\/([a-z0-9-]+\\.)+[a-z]{2,}\\/.*[0-9]{3}k", 20000, "Nq/")}});
+    QVERIFY(shared.skippedCounts().at("index-key-limit") > 110000);
+    QVERIFY(shared.decide({"https://n.org/z0q", "", ResourceType::Script}).blocked);
+    QVERIFY(!shared.decide({"https://n.org/z99999q", "", ResourceType::Script}).blocked);
+    QVERIFY(!shared.decide({"https://n.org/x/123k19999Nq", "", ResourceType::Script}).blocked);
 
     // A million identical "*" rules are one rule.
     FilterEngine star;

@@ -113,6 +113,24 @@ const TypeName kTypeNames[] = {
     {"other", ResourceType::Other},
 };
 
+// Options of the list syntax this engine knows of, whether it supports them
+// or not: a rule left out is counted under its option's name only when it is
+// one of these, so that a list's own text never becomes a key of the counts.
+bool isKnownOption(std::string_view name)
+{
+    static constexpr std::string_view kKnown[] = {
+        "all", "badfilter", "cname", "collapse", "csp", "denyallow", "doc", "document", "domain", "ehide",
+        "elemhide", "empty", "first-party", "font", "from", "generichide", "genericblock", "ghide",
+        "header", "image", "important", "inline-font", "inline-script", "ipaddress", "match-case",
+        "media", "method", "mp4", "object", "other", "permissions", "ping", "popunder", "popup",
+        "queryprune", "redirect", "redirect-rule", "removeparam", "replace", "rewrite", "script",
+        "shide", "sitekey", "specifichide", "strict1p", "strict3p", "stylesheet", "subdocument",
+        "third-party", "to", "uritransform", "urlskip", "urltransform", "websocket", "xhr",
+        "xmlhttprequest", "1p", "3p", "css", "frame", "beacon", "object-subrequest", "webrtc",
+    };
+    return std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown);
+}
+
 bool hasRegexSyntax(std::string_view body)
 {
     return body.find_first_of("\\^$.|?*+()[]{}") != std::string_view::npos;
@@ -501,7 +519,9 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
                 name.erase(0, 1);
             auto unsupported = [&] {
                 outcome.kind = ParseOutcome::Skipped;
-                outcome.skipReason = name.empty() ? std::string("empty-option") : name;
+                outcome.skipReason = name.empty() ? std::string("empty-option")
+                    : isKnownOption(name)         ? name
+                                                  : std::string("unknown-option");
                 return outcome;
             };
             if (name == "third-party" || name == "3p") {

@@ -10,7 +10,8 @@
 # is a JSON array of {url, sourceUrl|frameUrl, type|cpt}; the recorded URLs of
 # ../shared/data/request-urls.txt are also asked once as third-party requests
 # of an unrelated page and once as first-party requests of their own origin.
-# Prints, per set: identical decisions, blocked by us but allowed by the
+# With BUILD_DIR/filter_requests, a set made from the lists' own rules is
+# asked too. Prints, per set: identical decisions, blocked by us but allowed by the
 # reference, and recall (of the reference's blocks, the share we block), and
 # keeps the differing lines in $WORK_DIR/diff-*.tsv.
 set -euo pipefail
@@ -42,6 +43,12 @@ type_of_urls() {
 }
 
 sets=()
+# The rule-derived set: each rule's own address and a near miss of it
+# (tools/filter_requests, seeded: the same lists give the same set).
+if [ -x "$build/filter_requests" ]; then
+  "$build/filter_requests" --seed "${RULE_SEED:-39}" "${lists[@]}" >"$work/rules.tsv"
+  sets+=(rules)
+fi
 if [ -f "$public" ]; then
   node "$repo/tools/filter-agreement.js" "$oracle" tsv "$public" >"$work/public.tsv"
   sets+=(public)

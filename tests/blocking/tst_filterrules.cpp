@@ -89,8 +89,9 @@ void TestFilterRules::decisions_data()
     // A trailing dot names the same host: it must not evade a rule.
     QTest::newRow("trailing dot, host rule") << "||google-analytics.com^" << "https://www.google-analytics.com./analytics.js" << page << "script" << true << "||google-analytics.com^";
     QTest::newRow("trailing dot, host and path") << "||googlesyndication.com/pagead/" << "https://pagead2.googlesyndication.com./pagead/js/a.js" << page << "script" << true << "||googlesyndication.com/pagead/";
-    QTest::newRow("trailing dot, end anchor") << "|https://ads.example/|" << "https://ads.example./" << page << "script" << true << "|https://ads.example/|";
-    QTest::newRow("trailing dot, regex") << "/^https:\\/\\/ads\\.example\\//" << "https://ads.example../x" << page << "script" << true << "/^https:\\/\\/ads\\.example\\//";
+    QTest::newRow("trailing dot, host rule with a wildcard") << "||ads.example^*/px" << "https://ads.example.:8080/a/px" << page << "image" << true << "||ads.example^*/px";
+    // Other patterns read the address as written.
+    QTest::newRow("trailing dot, a pattern over it") << ".example./" << "https://ads.example./x" << page << "script" << true << ".example./";
     QTest::newRow("trailing dot, page's domain") << "/ad.js$domain=a.com" << "https://cdn.org/ad.js" << "https://www.a.com./" << "script" << true << "/ad.js$domain=a.com";
     QTest::newRow("trailing dot, same site") << "||tracker.net^$third-party" << "https://t.tracker.net./p" << "https://www.tracker.net/" << "image" << false << "";
     QTest::newRow("trailing dot, page exception") << "||ads.net^\n@@||news.example^$document" << "https://ads.net/1.js" << "https://news.example./" << "script" << false << "@@||news.example^$document";
@@ -153,6 +154,8 @@ void TestFilterRules::decisions_data()
     QTest::newRow("domain, parent") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://c.a.com/" << "script" << true << "/ad.js$domain=a.com|~b.a.com";
     QTest::newRow("domain, excluded child") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://x.b.a.com/" << "script" << false << "";
     QTest::newRow("domain, other site") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://a.com.evil.org/" << "script" << false << "";
+    QTest::newRow("excluded domains, no page, third party") << "||ads.net^$third-party,domain=~a.com" << "https://ads.net/x.js" << "" << "script" << false << "";
+    QTest::newRow("excluded domains, no page") << "||ads.net^$domain=~a.com" << "https://ads.net/x.js" << "" << "script" << true << "||ads.net^$domain=~a.com";
     QTest::newRow("domain, entity") << "/ad.js$domain=shop.*" << "https://cdn.org/ad.js" << "https://www.shop.co.uk/" << "script" << true << "/ad.js$domain=shop.*";
     QTest::newRow("domain, no token") << "$script,third-party,domain=a.com" << "https://cdn.org/lib.js" << "https://a.com/" << "script" << true << "$script,third-party,domain=a.com";
     // Exceptions, $important, $badfilter.

@@ -394,17 +394,6 @@ void RequestContext::set(const Request &request)
 {
     url = request.url;
     hostRange(url, &hostBegin, &hostEnd);
-    // "host.com." is host.com: the dot would keep every rule naming the host
-    // from matching, and a tracker can add it on purpose.
-    if (hostEnd > hostBegin && url[hostEnd - 1] == '.') {
-        std::size_t cut = hostEnd;
-        while (cut > hostBegin && url[cut - 1] == '.')
-            --cut;
-        ownUrl.assign(url.substr(0, cut));
-        ownUrl.append(url.substr(hostEnd));
-        url = ownUrl;
-        hostEnd = cut;
-    }
     const std::size_t n = url.size();
     lower.resize(n);
     tokens.clear();
@@ -435,6 +424,22 @@ void RequestContext::set(const Request &request)
     }
     if (tokenLength >= 2)
         endToken(hash);
+    // "host.com." is host.com: the dot would keep every rule naming the host
+    // from matching, and a tracker can add it on purpose. Rules anchored at
+    // a host read the address without it; other patterns read it as written.
+    std::size_t cut = hostEnd;
+    while (cut > hostBegin && url[cut - 1] == '.')
+        --cut;
+    if (cut != hostEnd) {
+        undottedUrl.assign(url.substr(0, cut)).append(url.substr(hostEnd));
+        undottedLower.assign(std::string_view(lower).substr(0, cut)).append(std::string_view(lower).substr(hostEnd));
+        hostAnchoredUrl = undottedUrl;
+        hostAnchoredLower = undottedLower;
+        hostEnd = cut;
+    } else {
+        hostAnchoredUrl = url;
+        hostAnchoredLower = lower;
+    }
     host = std::string_view(lower).substr(hostBegin, hostEnd - hostBegin);
     // A socket's address tells its type whatever the caller says.
     const bool socket = lower.starts_with("ws://") || lower.starts_with("wss://");
@@ -865,10 +870,10 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
 {
     if (rule.flags & IsRegex)
         return rule.regex && RE2::PartialMatch(request.url, *rule.regex);
-    const std::string_view subject = (rule.flags & MatchCase) ? request.url : std::string_view(request.lower);
     const std::string_view pattern = rule.pattern;
     const bool endAnchor = (rule.flags & EndAnchor) != 0;
     if (rule.flags & HostAnchor) {
+        const std::string_view subject = (rule.flags & MatchCase) ? request.hostAnchoredUrl : request.hostAnchoredLower;
         // At the start of the host or of one of its labels, never later.
         if (request.hostEnd <= request.hostBegin)
             return false;
@@ -884,6 +889,7 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
         }
         return false;
     }
+    const std::string_view subject = (rule.flags & MatchCase) ? request.url : std::string_view(request.lower);
     if (rule.flags & StartAnchor)
         return matchAnchoredAt(pattern, subject, 0, endAnchor);
     return matchRest(pattern, 0, subject, 0, endAnchor);
@@ -892,12 +898,15 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
 bool matchesOptions(const NetworkRule &rule, const RequestContext &request)
 {
     if (!rule.includeHashes.empty() || !rule.excludeHashes.empty()) {
-        if (!request.hasPage || request.pageHost.empty())
-            return rule.includeHashes.empty();
+        // A request of no page is of none of the rule's sites: only a rule
+        // that merely excludes some may still apply, its party aside.
+        const bool noPage = !request.hasPage || request.pageHost.empty();
+        if (noPage && !rule.includeHashes.empty())
+            return false;
         // The most specific name of the page decides: a.com|~b.a.com leaves
         // b.a.com out and keeps c.a.com.
         bool decided = false;
-        for (std::uint64_t h : request.pageDomainHashes) {
+        for (std::uint64_t h : noPage ? std::span<const std::uint64_t>() : request.pageDomainHashes) {
             if (std::binary_search(rule.excludeHashes.begin(), rule.excludeHashes.end(), h))
                 return false;
             if (std::binary_search(rule.includeHashes.begin(), rule.includeHashes.end(), h)) {

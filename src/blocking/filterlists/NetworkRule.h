@@ -131,8 +131,11 @@ struct RequestContext
 {
     std::string_view url;
     std::string lower;
-    std::size_t hostBegin = 0, hostEnd = 0; // of the host in url and lower
-    std::string_view host;                  // lower case
+    std::size_t hostBegin = 0, hostEnd = 0; // of the host without its trailing dots, in all four
+    std::string_view host;                  // lower case, without trailing dots
+    // The address as rules anchored at a host read it: without the host's
+    // trailing dots (url and lower when it has none).
+    std::string_view hostAnchoredUrl, hostAnchoredLower;
     std::vector<std::uint32_t> tokens;
     std::uint64_t tokenMask = 0; // tokenBit() of every token
     std::uint16_t typeBit = 0;
@@ -158,7 +161,7 @@ private:
     std::array<PageNames, 4> recentPages;
     std::uint64_t pageUses = 0;
     std::string scratchHost;
-    std::string ownUrl; // the address without its host's trailing dot
+    std::string undottedUrl, undottedLower;
     std::string lastPageUrl;
     bool pageKnown = false;
 

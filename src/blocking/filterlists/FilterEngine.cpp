@@ -910,7 +910,7 @@ std::optional<std::string_view> FilterEngine::pageException(std::string_view pag
             oldest = &memo;
     }
     thread_local RequestContext context;
-    context.set(Request{pageUrl, pageUrl, ResourceType::Document});
+    context.set(Request{pageUrl, pageUrl, ResourceType::Document, {}});
     Memo &memo = *oldest;
     memo.rule = nullptr;
     for (std::uint32_t id : candidates) {

@@ -291,8 +291,7 @@ bool looksBinary(std::string_view text)
 
 struct FilterEngine::Impl
 {
-    std::string arena;    // texts and patterns of rules loaded from lists
-    QByteArray cacheData; // or of rules loaded from the cache
+    std::string arena; // texts and patterns of the rules
     std::vector<NetworkRule> rules;
     // The page-level exceptions, by PageException kind.
     std::vector<std::uint32_t> pageRules[3];
@@ -311,6 +310,21 @@ struct FilterEngine::Impl
     }
 
     void skip(const std::string &reason) { ++skipped[reason]; }
+    void takeTextsIntoArena()
+    {
+        std::size_t size = 0;
+        for (const NetworkRule &rule : rules)
+            size += rule.text.size() + rule.pattern.size();
+        arena.clear();
+        arena.reserve(size); // no reallocation below: the views stay valid
+        for (NetworkRule &rule : rules) {
+            const std::size_t at = arena.size();
+            arena += rule.text;
+            arena += rule.pattern;
+            rule.text = std::string_view(arena).substr(at, rule.text.size());
+            rule.pattern = std::string_view(arena).substr(at + rule.text.size(), rule.pattern.size());
+        }
+    }
     void buildIndexes();
     void keepWithinBudget(const std::vector<std::uint32_t> &hostKeys, const std::vector<std::uint32_t> &tokens,
                           const std::vector<std::uint32_t> &tokensFrom);
@@ -803,11 +817,12 @@ bool FilterEngine::loadCache(const QString &path, const std::vector<ListText> &l
         || checksum64(body, bodySize) != bodyChecksum)
         return fail(QStringLiteral("the rule cache is damaged"));
     auto fresh = std::make_unique<Impl>();
-    // The rules view their texts in the cache's bytes, kept as they are.
-    fresh->cacheData = data;
     ByteReader in(body, bodySize);
     if (!fresh->readBody(in))
         return fail(QStringLiteral("the rule cache is damaged"));
+    // The rules view their texts in the cache's bytes, most of which is
+    // read once: the texts move into an arena of their own size.
+    fresh->takeTextsIntoArena();
     fresh->sourceChecksum = source;
     d = std::move(fresh);
     return true;
@@ -828,8 +843,16 @@ LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const
     }
     LoadReport report = load(lists);
     QString error;
-    if (!saveCache(cachePath, &error))
+    if (!saveCache(cachePath, &error)) {
         report.errors.push_back("The rule cache could not be written: " + error.toStdString());
+        return report;
+    }
+    // The rules compiled from the texts lie scattered among what compiling
+    // them took; taken back from the cache they lie together, and the rest
+    // can go back to the system.
+    FilterEngine compact;
+    if (compact.loadCache(cachePath, lists))
+        d = std::move(compact.d);
     return report;
 }
 

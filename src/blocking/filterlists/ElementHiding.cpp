@@ -258,12 +258,6 @@ void ElementHiding::appendGroups(std::string *css, const std::vector<std::string
     }
 }
 
-std::string ElementHiding::css(std::string_view host, bool withGeneric) const
-{
-    const PageStyles parts = styles(host, withGeneric);
-    return (parts.wholeGeneric && withGeneric ? genericCss_ : parts.generic) + parts.own;
-}
-
 ElementHiding::PageStyles ElementHiding::styles(std::string_view host, bool withGeneric) const
 {
     std::vector<std::uint64_t> keys;

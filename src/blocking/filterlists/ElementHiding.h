@@ -43,10 +43,8 @@ public:
         std::string own;     // the rules of its host beyond the generic ones
     };
     PageStyles styles(std::string_view host, bool withGeneric) const;
-    // The whole CSS for a page host: the generic part, then its own.
-    std::string css(std::string_view host, bool withGeneric) const;
 
-    // The generic sheet that css() begins with unless a page's exceptions touch it.
+    // The generic sheet, which a page keeps whole unless its exceptions touch it.
     const std::string &genericCss() const { return genericCss_; }
 
     std::size_t ruleCount() const;

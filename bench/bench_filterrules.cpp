@@ -4,7 +4,9 @@
 // lists from their text and from the compiled cache, and the memory they take.
 //
 // The public set is read from $TARVOLO_PUBLIC_REQUESTS, lines of
-// url<TAB>page<TAB>type (tools/filter-agreement.js tsv makes them).
+// url<TAB>page<TAB>type (tools/filter-agreement.js tsv makes them), the
+// rule-derived set from $TARVOLO_RULE_REQUESTS (tools/filter_requests). The
+// worst-case lists show the bound on a decision whatever the lists hold.
 #include "blocking/filterlists/FilterEngine.h"
 
 #include <benchmark/benchmark.h>

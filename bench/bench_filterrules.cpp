@@ -4,7 +4,9 @@
 // lists from their text and from the compiled cache, and the memory they take.
 //
 // The public set is read from $TARVOLO_PUBLIC_REQUESTS, lines of
-// url<TAB>page<TAB>type (tools/filter-agreement.js tsv makes them).
+// url<TAB>page<TAB>type (tools/filter-agreement.js tsv makes them), the
+// rule-derived set from $TARVOLO_RULE_REQUESTS (tools/filter_requests). The
+// worst-case lists show the bound on a decision whatever the lists hold.
 #include "blocking/filterlists/FilterEngine.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <malloc.h>
+#include <random>
 #include <unistd.h>
 
 using namespace filterlists;
@@ -77,25 +80,37 @@ const std::vector<OwnedRequest> &recordedRequests()
     return requests;
 }
 
+// url<TAB>page<TAB>type lines from the file an environment variable names.
+std::vector<OwnedRequest> requestsFromFile(const char *variable)
+{
+    std::vector<OwnedRequest> out;
+    const char *path = std::getenv(variable);
+    if (!path)
+        return out;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t t1 = line.find('\t');
+        const std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
+        if (t2 == std::string::npos)
+            continue;
+        const auto type = resourceTypeFromName(line.substr(t2 + 1));
+        out.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), type.value_or(ResourceType::Other)});
+    }
+    return out;
+}
+
 const std::vector<OwnedRequest> &publicRequests()
 {
-    static const std::vector<OwnedRequest> requests = [] {
-        std::vector<OwnedRequest> out;
-        const char *path = std::getenv("TARVOLO_PUBLIC_REQUESTS");
-        if (!path)
-            return out;
-        std::ifstream in(path);
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::size_t t1 = line.find('\t');
-            const std::size_t t2 = t1 == std::string::npos ? t1 : line.find('\t', t1 + 1);
-            if (t2 == std::string::npos)
-                continue;
-            const auto type = resourceTypeFromName(line.substr(t2 + 1));
-            out.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), type.value_or(ResourceType::Other)});
-        }
-        return out;
-    }();
+    static const std::vector<OwnedRequest> requests = requestsFromFile("TARVOLO_PUBLIC_REQUESTS");
+    return requests;
+}
+
+// The rule-derived set of tools/filter_requests: each rule's own address and
+// its near misses.
+const std::vector<OwnedRequest> &ruleRequests()
+{
+    static const std::vector<OwnedRequest> requests = requestsFromFile("TARVOLO_RULE_REQUESTS");
     return requests;
 }
 
@@ -107,7 +122,7 @@ double percentile(std::vector<double> values, double p)
 
 // Each request timed alone, once per pass over all of them as a page's
 // requests come; a request's figure is its median over the passes.
-void decideEach(benchmark::State &state, const std::vector<OwnedRequest> &requests)
+void decideEach(benchmark::State &state, const std::vector<OwnedRequest> &requests, const FilterEngine &e = engine())
 {
     if (lists().size() != 2) {
         state.SkipWithError("EasyList and EasyPrivacy are not installed");
@@ -117,7 +132,6 @@ void decideEach(benchmark::State &state, const std::vector<OwnedRequest> &reques
         state.SkipWithError("request set not found");
         return;
     }
-    const FilterEngine &e = engine();
     using Clock = std::chrono::steady_clock;
     constexpr int kPasses = 7;
     std::vector<double> perRequest;
@@ -157,6 +171,75 @@ void BM_DecidePublicSet(benchmark::State &state)
     decideEach(state, publicRequests());
 }
 BENCHMARK(BM_DecidePublicSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecideRuleDerivedSet(benchmark::State &state)
+{
+    decideEach(state, ruleRequests());
+}
+BENCHMARK(BM_DecideRuleDerivedSet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Lists built to make every decision slow, loaded beside the default ones:
+// rules that all share the word most addresses hold (plain and as regular
+// expressions) and rules with no word at all. Each ends in three random
+// letters (a fixed seed), as a list generated to evade would.
+std::string randomLetters(std::mt19937 &random)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::string out;
+    for (int i = 0; i < 3; ++i)
+        out += letters[random() % 52];
+    return out;
+}
+
+std::string worstCaseList(int kind)
+{
+    std::mt19937 random(39);
+    std::string text;
+    const int count = kind == 1 ? 20000 : 100000;
+    for (int i = 0; i < count; ++i) {
+        switch (kind) {
+        case 0: text += "|https://*" + randomLetters(random) + "\n"; break;
+        case 1:
+        case 2: text += "/^https:\\/\\/([a-z0-9-]+\\.)+[a-z]{2,}\\/.*[0-9]{3}" + randomLetters(random) + "/\n"; break;
+        default: text += "*" + randomLetters(random) + "*" + randomLetters(random) + "*\n"; break;
+        }
+    }
+    return text;
+}
+
+const char *const kWorstCaseNames[] = {"100k |https://*xYz", "20k regex", "100k regex", "100k *xYz*aBc*"};
+
+void BM_DecideWorstCaseLists(benchmark::State &state)
+{
+    std::vector<ListText> texts = lists();
+    texts.push_back({"worst case", worstCaseList(int(state.range(0)))});
+    FilterEngine e;
+    e.load(texts);
+    state.SetLabel(kWorstCaseNames[state.range(0)]);
+    state.counters["left_out"] = double(e.boundedTotal());
+    decideEach(state, recordedRequests(), e);
+}
+BENCHMARK(BM_DecideWorstCaseLists)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 17.9 MB of generic hiding rules: the sheet of a page, and its size.
+void BM_HidingStylesWorstCase(benchmark::State &state)
+{
+    std::string text;
+    for (int i = 0; text.size() < (179u << 20) / 10; ++i)
+        text += "##.ad-slot-" + std::to_string(i) + "\n";
+    FilterEngine e;
+    e.load({{"hiding", text}});
+    const std::vector<OwnedRequest> &pages = recordedRequests();
+    std::size_t i = 0, bytes = 0;
+    for (auto _ : state) {
+        const HidingStyles styles = e.hidingStyles(pages[i++ % pages.size()].url);
+        bytes += styles.generic.size() + styles.own.size();
+        benchmark::DoNotOptimize(styles);
+    }
+    state.counters["generic_css_kb"] = double(e.genericHidingCss().size()) / 1024.0;
+    state.counters["left_out"] = double(e.boundedTotal());
+}
+BENCHMARK(BM_HidingStylesWorstCase)->Unit(benchmark::kMicrosecond);
 
 // The element-hiding sheet a page gets when it opens: the host's rules and
 // exceptions looked up, the generic sheet copied in front. Pages are the

@@ -10,7 +10,9 @@
 # is a JSON array of {url, sourceUrl|frameUrl, type|cpt}; the recorded URLs of
 # ../shared/data/request-urls.txt are also asked once as third-party requests
 # of an unrelated page and once as first-party requests of their own origin.
-# Prints, per set: identical decisions, blocked by us but allowed by the
+# With BUILD_DIR/filter_requests, a set made from the lists' own rules is
+# asked too; with @gorhill/ubo-core in ORACLE_DIR as well, the differing
+# requests are asked of it (tools/filter-second-reference.mjs). Prints, per set: identical decisions, blocked by us but allowed by the
 # reference, and recall (of the reference's blocks, the share we block), and
 # keeps the differing lines in $WORK_DIR/diff-*.tsv.
 set -euo pipefail
@@ -42,6 +44,12 @@ type_of_urls() {
 }
 
 sets=()
+# The rule-derived set: each rule's own address and a near miss of it
+# (tools/filter_requests, seeded: the same lists give the same set).
+if [ -x "$build/filter_requests" ]; then
+  "$build/filter_requests" --seed "${RULE_SEED:-39}" "${lists[@]}" >"$work/rules.tsv"
+  sets+=(rules)
+fi
 if [ -f "$public" ]; then
   node "$repo/tools/filter-agreement.js" "$oracle" tsv "$public" >"$work/public.tsv"
   sets+=(public)
@@ -73,5 +81,13 @@ for set in "${sets[@]}"; do
       if (ref == "block") { refBlocks++; if (ours == "block") caught++ } }
     END { printf "%-12s %8d %10.2f%% %21.2f%% %8.2f%%\n", set, n, 100 * same / n, 100 * extra / n,
           refBlocks ? 100 * caught / refBlocks : 100 }'
+  # Where uBlock Origin's core is installed beside the reference, the
+  # differing requests are asked of it too: how many both decide otherwise.
+  if [ -s "$work/diff-$set.tsv" ] && [ -d "$oracle/node_modules/@gorhill/ubo-core" ]; then
+    cut -f3-5 "$work/diff-$set.tsv" >"$work/diff-$set.req"
+    node "$repo/tools/filter-second-reference.mjs" "$oracle" "${lists[@]}" <"$work/diff-$set.req" >"$work/diff-$set.second"
+    paste "$work/diff-$set.tsv" "$work/diff-$set.second" | awk -F'\t' -v set="$set" -v both="$work/both-$set.tsv" '
+      $1 != $8 { n++; print > both } END { printf "%-12s %8d decided against both references (%s)\n", set, n, both }'
+  fi
 done
 echo "differences: $work/diff-*.tsv (ours, reference, url, page, type, our rule, reference rule)"

@@ -27,23 +27,20 @@ PageHidingStyles hidingStylesFor(const TfrmParent &window, const QUrl &url)
     if (window.adBlockLists.urlInWhitelist(address, AdBlockGate{window.appExit, window.tabExit}))
         return {};
     const QByteArray utf8 = address.toUtf8();
-    const std::string css = engine->hidingCss(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-    const std::string &generic = engine->genericHidingCss();
-    // Converted once per compilation: the generic sheet is the large part.
+    const filterlists::HidingStyles parts =
+        engine->hidingStyles(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    // The generic sheet is the large part: converted once per compilation
+    // and shared by every page that keeps it whole, frames included. A page
+    // its exceptions exempt gives its frames only what it keeps itself.
     static std::weak_ptr<const filterlists::FilterEngine> convertedFor;
     static QString genericText;
     if (convertedFor.lock() != window.filterLists.engine()) {
-        genericText = QString::fromStdString(generic);
+        genericText = QString::fromStdString(engine->genericHidingCss());
         convertedFor = window.filterLists.engine();
     }
     PageHidingStyles styles;
-    styles.generic = genericText;
-    if (css.size() >= generic.size() && std::string_view(css).substr(0, generic.size()) == generic) {
-        styles.page = QString::fromUtf8(css.data() + generic.size(), qsizetype(css.size() - generic.size()));
-    } else {
-        styles.page = QString::fromStdString(css);
-        styles.pageTakesGeneric = false;
-    }
+    styles.generic = parts.wholeGeneric ? genericText : QString::fromStdString(parts.generic);
+    styles.page = QString::fromStdString(parts.own);
     return styles;
 }
 

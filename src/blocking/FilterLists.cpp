@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 struct FilterLists::Result
 {
     std::shared_ptr<filterlists::FilterEngine> engine;
@@ -97,6 +101,14 @@ void FilterLists::takeResult(const std::shared_ptr<Result> &result)
         return;
     }
     m_engine = result->engine;
+    result->engine.reset();
+#ifdef __GLIBC__
+    // The compilation's thread leaves its peak (the lists' texts, the
+    // parser's and the index builder's tables, the cache being written) in
+    // an arena of its own, which the allocator keeps for that thread unless
+    // asked: a tab would carry it for the whole run.
+    malloc_trim(0);
+#endif
     m_loadErrors = result->errors;
     m_fromCache = result->fromCache;
     m_loadMs = result->ms;

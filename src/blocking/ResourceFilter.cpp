@@ -37,15 +37,14 @@ ResourceVerdict filterResource(const ResourceFilterState &state, const AdBlockLi
         asked.url = std::string_view(url.constData(), std::size_t(url.size()));
         asked.pageUrl = std::string_view(page.constData(), std::size_t(page.size()));
         asked.type = request.type;
-        filterlists::Decision decision = engine->decide(asked);
-        if (decision.blocked && !pageAddress.isEmpty() && request.sourcePage != pageAddress) {
-            // A frame's request on a page whose own $document exception
-            // exempts everything on it.
-            const QByteArray top = pageAddress.toUtf8();
-            if (auto exception = engine->pageException(std::string_view(top.constData(), std::size_t(top.size())),
-                                                       filterlists::PageException::Document))
-                decision = {false, *exception};
-        }
+        // A frame's request: the tab's page's $document exception covers it
+        // too, by the engine's one rule for exceptions against $important.
+        const bool ofAFrame = request.type != filterlists::ResourceType::Document && !request.sourcePage.isEmpty()
+            && request.sourcePage != pageAddress;
+        const QByteArray top = !ofAFrame ? QByteArray()
+            : pageAddress.toUtf8();
+        asked.topPageUrl = std::string_view(top.constData(), std::size_t(top.size()));
+        const filterlists::Decision decision = engine->decide(asked);
         if (rule)
             rule->assign(decision.rule);
         if (decision.blocked)

@@ -2,6 +2,7 @@
 
 #include "blocking/FilterLists.h"
 #include "blocking/FilterSubscriptions.h"
+#include "blocking/filterlists/FilterEngine.h"
 #include "dialogs/AdBlockWindowParts.h"
 #include "look/GradientButton.h"
 #include "look/GradientPanel.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProgressBar>
@@ -152,6 +154,21 @@ void TfrmFilterLists::showSelection()
                                                                                       : QStringLiteral("Switch On"));
 }
 
+namespace {
+
+// Rules a list holds beyond what keeps every page fast are left out; the
+// user is told how many.
+QString boundedRulesText(std::size_t count)
+{
+    if (count == 0)
+        return {};
+    return QStringLiteral(" %1 %2 left out: they would have slowed every page down.")
+        .arg(QLocale().toString(qulonglong(count)),
+             count == 1 ? QStringLiteral("rule was") : QStringLiteral("rules were"));
+}
+
+} // namespace
+
 void TfrmFilterLists::showCompiled()
 {
     if (!m_lists)
@@ -160,9 +177,10 @@ void TfrmFilterLists::showCompiled()
     if (!m_lists->loadErrors().isEmpty())
         text = m_lists->loadErrors().join(QLatin1Char(' '));
     else if (m_lists->current())
-        text = QStringLiteral("The lists that are on were compiled in %1 ms%2.")
+        text = QStringLiteral("The lists that are on were compiled in %1 ms%2.%3")
                    .arg(m_lists->loadMilliseconds())
-                   .arg(m_lists->loadedFromCache() ? QStringLiteral(" from the cache") : QString());
+                   .arg(m_lists->loadedFromCache() ? QStringLiteral(" from the cache") : QString(),
+                        boundedRulesText(m_lists->current()->boundedTotal()));
     else
         text = QStringLiteral("No filter list is on: only your own block list is used.");
     lblStatus->setText(text);

@@ -26,6 +26,19 @@ QString jsonString(const QString &text)
     return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
+// The generic sheet is the same for every page of one compilation: its
+// escaped form is made once, not at every navigation.
+QString genericJson(const QString &generic)
+{
+    static QString last;
+    static QString lastJson = jsonString(QString());
+    if (!generic.isSharedWith(last) && generic != last) {
+        last = generic;
+        lastJson = jsonString(generic);
+    }
+    return lastJson;
+}
+
 } // namespace
 
 void setPageHidingSource(PageHidingSource s)
@@ -46,8 +59,8 @@ QString pageHidingScript(const PageHidingStyles &styles, const QString &key)
     // is noted with the address it was made for, so that a document that got
     // the styles of another address, or none, can be set right later.
     return QStringLiteral(R"JS((function () {
-  var generic = %1, own = %2, ownTakesGeneric = %3, key = %4;
-  var text = window.top === window ? (ownTakesGeneric ? generic : "") + own : generic;
+  var generic = %1, own = %2, key = %3;
+  var text = window.top === window ? generic + own : generic;
   var put = window.__tarvoloHiding;
   if (put && put.key === key) return;
   if (put && put.sheet) { put.sheet.replaceSync(text); put.key = key; return; }
@@ -74,8 +87,7 @@ QString pageHidingScript(const PageHidingStyles &styles, const QString &key)
     add();
   }).observe(document, {childList: true});
 })();)JS")
-        .arg(jsonString(styles.generic), jsonString(styles.page),
-             styles.pageTakesGeneric ? QStringLiteral("true") : QStringLiteral("false"), jsonString(key));
+        .arg(genericJson(styles.generic), jsonString(styles.page), jsonString(key));
 }
 
 void preparePageHiding(QWebEnginePage *page, const QUrl &url)

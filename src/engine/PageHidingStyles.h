@@ -13,9 +13,8 @@ class QWebEnginePage;
 // asks for them when a page is about to open an address.
 struct PageHidingStyles
 {
-    QString generic;              // for every document of the page, frames included
-    QString page;                 // for the page's own document, after `generic`
-    bool pageTakesGeneric = true; // false: the page's document takes `page` alone
+    QString generic; // for every document of the page, frames included
+    QString page;    // for the page's own document, after `generic`
 
     bool isEmpty() const { return generic.isEmpty() && page.isEmpty(); }
 };

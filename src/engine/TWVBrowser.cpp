@@ -16,6 +16,7 @@
 #include "engine/WebMessageBridge.h"
 #include "platform/KeepAlive.h"
 #include "platform/StartupTrace.h"
+#include "pagerules/FrameAddresses.h"
 
 #include <QBuffer>
 #include <QPrinter>
@@ -69,9 +70,16 @@ public:
         request.type = typeOf(info.resourceType());
         request.firstPartyUrl = info.firstPartyUrl();
         request.initiator = info.initiator();
+        request.frameUrl = m_frames.frameOf(request.initiator, request.firstPartyUrl);
         m_browser->OnWebResourceRequested(request);
-        if (request.refused)
+        if (request.refused) {
             info.block(true);
+            return;
+        }
+        if (request.type == ResourceType::Document)
+            m_frames.pageOpened();
+        else if (request.type == ResourceType::Subdocument)
+            m_frames.frameOpened(request.url);
     }
 
 private:
@@ -129,6 +137,8 @@ private:
     }
 
     TWVBrowser *m_browser;
+    // The engine names only the origin of the document behind a request.
+    FrameAddresses m_frames;
 };
 
 // The engine view, telling its browser when the page's context menu is asked for.

@@ -16,6 +16,7 @@ struct WebResourceRequest
     ResourceType type = ResourceType::Other;
     QUrl firstPartyUrl; // the address of the tab's page as the engine knows it
     QUrl initiator;     // the origin of the document that made the request; empty for the user's own
+    QUrl frameUrl;      // the whole address of the frame that made it, where the page was seen opening it
     bool refused = false;
     const char *refusalContentType = nullptr; // a static string
 

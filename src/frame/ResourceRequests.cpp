@@ -17,10 +17,13 @@ void installResourceFilters(TWVBrowser *browser, const TSettingsRecord &settings
 
 namespace {
 
-// The document that made the request: its origin when the engine names
-// one (a frame of another site judges its own requests), else the tab's page.
+// The document that made the request: the whole address of its frame when
+// the page was seen opening it, else its origin when the engine names one (a
+// frame of another site judges its own requests), else the tab's page.
 QString sourcePageOf(const WebResourceRequest &request)
 {
+    if (request.frameUrl.isValid())
+        return request.frameUrl.toString(QUrl::FullyEncoded);
     if (request.initiator.isValid() && !request.initiator.host().isEmpty())
         return request.initiator.toString(QUrl::FullyEncoded);
     if (request.firstPartyUrl.isValid())

@@ -45,6 +45,9 @@ private slots:
     void breakoutSelectorsRefused_data();
     void breakoutSelectorsRefused();
     void extendedSyntaxSkippedAndCounted();
+    void framesTakeWhatThePageKeeps_data();
+    void framesTakeWhatThePageKeeps();
+    void stylesBoundedWhateverTheLists();
 };
 
 void TestElementHiding::selectorsForPage_data()
@@ -70,6 +73,8 @@ void TestElementHiding::selectorsForPage_data()
         << "##.ad\nshop.org##.promo\n@@||shop.org^$elemhide" << "https://shop.org/" << QStringList{};
     QTest::newRow("document exception hides nothing")
         << "##.ad\n@@||shop.org^$document" << "https://shop.org/" << QStringList{};
+    QTest::newRow("trailing dot on the page's host")
+        << mixed << "https://www.shop.org./cart" << QStringList{".ad", ".promo", ".deal"};
     QTest::newRow("attribute selector with quotes")
         << "##a[href^=\"https://ads.example/\"]\n##div[title='(b']" << "https://n.example/"
         << QStringList{"a[href^=\"https://ads.example/\"]", "div[title='(b']"};
@@ -133,6 +138,60 @@ void TestElementHiding::extendedSyntaxSkippedAndCounted()
     const std::map<std::string, std::size_t> expected = {
         {"procedural", 3}, {"scriptlet", 1}, {"css-injection", 1}, {"script-injection", 1}};
     QCOMPARE(engine.skippedCounts(), expected);
+}
+
+// The generic part of a page's styles goes into its frames' documents too:
+// a page its exceptions exempt must not give them the generic sheet.
+void TestElementHiding::framesTakeWhatThePageKeeps_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<bool>("wholeGeneric");
+    QTest::addColumn<QString>("generic"); // when not whole
+    QTest::addColumn<QString>("own");
+    QTest::newRow("plain page") << "https://news.example/" << true << "" << "";
+    QTest::newRow("site rule") << "https://shop.org/" << true << "" << ".promo { display: none !important }\n";
+    QTest::newRow("generic exception") << "https://calm.org/" << false << ".x { display: none !important }\n" << "";
+    QTest::newRow("generichide") << "https://quiet.org/" << false << "" << ".own { display: none !important }\n";
+    QTest::newRow("elemhide") << "https://bare.org/" << false << "" << "";
+    QTest::newRow("document") << "https://trusted.org/" << false << "" << "";
+}
+
+void TestElementHiding::framesTakeWhatThePageKeeps()
+{
+    QFETCH(QString, page);
+    QFETCH(bool, wholeGeneric);
+    QFETCH(QString, generic);
+    QFETCH(QString, own);
+    const FilterEngine engine = engineOf(QStringLiteral("##.ad\n##.x\nshop.org##.promo\ncalm.org#@#.ad\n"
+                                                        "quiet.org##.own\n@@||quiet.org^$generichide\n"
+                                                        "@@||bare.org^$elemhide\n@@||trusted.org^$document\n"));
+    const HidingStyles styles = engine.hidingStyles(page.toStdString());
+    QCOMPARE(styles.wholeGeneric, wholeGeneric);
+    QCOMPARE(QString::fromStdString(styles.generic), generic);
+    QCOMPARE(QString::fromStdString(styles.own), own);
+}
+
+void TestElementHiding::stylesBoundedWhateverTheLists()
+{
+    // Megabytes of generic rules: the sheet every document takes stays
+    // bounded, and what is left out is counted.
+    std::string rules;
+    for (int i = 0; i < 200000; ++i)
+        rules += "##.ad-slot-" + std::to_string(i) + "\n";
+    for (int i = 0; i < 10000; ++i)
+        rules += "many.org##.many-" + std::to_string(i) + "\n";
+    for (int i = 0; i < 5000; ++i)
+        rules += "~x" + std::to_string(i) + ".org##.not-there-" + std::to_string(i) + "\n";
+    FilterEngine engine;
+    engine.load({ListText{"hostile", rules}});
+    QVERIFY(engine.genericHidingCss().size() <= (1u << 20));
+    QVERIFY(engine.genericHidingCss().size() > (1u << 19));
+    const std::size_t limited = engine.skippedCounts().at("hiding-limit");
+    QVERIFY(limited > 100000);
+    const HidingStyles styles = engine.hidingStyles("https://many.org/");
+    QVERIFY(styles.wholeGeneric);
+    const QString own = QString::fromStdString(styles.own);
+    QCOMPARE(own.count(QStringLiteral(", ")) + own.count(QStringLiteral(" { ")), 4000);
 }
 
 QTEST_GUILESS_MAIN(TestElementHiding)

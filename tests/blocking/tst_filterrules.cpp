@@ -77,7 +77,24 @@ void TestFilterRules::decisions_data()
     QTest::newRow("host anchor, user info") << "||ads.example.com^" << "https://user:pw@ads.example.com/x" << page << "script" << true << "||ads.example.com^";
     QTest::newRow("host anchor, host as user") << "||ads.example.com^" << "https://ads.example.com:pw@evil.org/" << page << "script" << false << "";
     QTest::newRow("host anchor, wildcard") << "||ads.*.net/pix" << "https://ads.cdn.net/pix.gif" << page << "image" << true << "||ads.*.net/pix";
-    QTest::newRow("host anchor, then path") << "||tags.example^/tag.js" << "https://tags.example/tag.js" << page << "script" << true << "||tags.example^/tag.js";
+    // '^' is a separator of its own: "^/" needs two characters.
+    QTest::newRow("host anchor, separator then slash") << "||tags.example^/tag.js" << "https://tags.example/tag.js" << page << "script" << false << "";
+    QTest::newRow("host anchor, separator and slash") << "||tags.example^/tag.js" << "https://tags.example//tag.js" << page << "script" << true << "||tags.example^/tag.js";
+    QTest::newRow("separator before a slash, one slash") << "/ban^/x" << "https://a.org/ban/x" << page << "image" << false << "";
+    QTest::newRow("separator before a slash, ? and slash") << "/ban^/x" << "https://a.org/ban?/x" << page << "image" << true << "/ban^/x";
+    // "||*" still starts within the host: not in the user name before it.
+    QTest::newRow("host anchor and wildcard, in the host") << "||*.ads.net^" << "https://x.ads.net/" << page << "script" << true << "||*.ads.net^";
+    QTest::newRow("host anchor and wildcard, in the path") << "||*.ads.net^" << "https://x.org/y.ads.net/" << page << "script" << true << "||*.ads.net^";
+    QTest::newRow("host anchor and wildcard, user name") << "||*.ads.net^" << "https://u.ads.net:pw@evil.org/" << page << "script" << false << "";
+    // A trailing dot names the same host: it must not evade a rule.
+    QTest::newRow("trailing dot, host rule") << "||google-analytics.com^" << "https://www.google-analytics.com./analytics.js" << page << "script" << true << "||google-analytics.com^";
+    QTest::newRow("trailing dot, host and path") << "||googlesyndication.com/pagead/" << "https://pagead2.googlesyndication.com./pagead/js/a.js" << page << "script" << true << "||googlesyndication.com/pagead/";
+    QTest::newRow("trailing dot, host rule with a wildcard") << "||ads.example^*/px" << "https://ads.example.:8080/a/px" << page << "image" << true << "||ads.example^*/px";
+    // Other patterns read the address as written.
+    QTest::newRow("trailing dot, a pattern over it") << ".example./" << "https://ads.example./x" << page << "script" << true << ".example./";
+    QTest::newRow("trailing dot, page's domain") << "/ad.js$domain=a.com" << "https://cdn.org/ad.js" << "https://www.a.com./" << "script" << true << "/ad.js$domain=a.com";
+    QTest::newRow("trailing dot, same site") << "||tracker.net^$third-party" << "https://t.tracker.net./p" << "https://www.tracker.net/" << "image" << false << "";
+    QTest::newRow("trailing dot, page exception") << "||ads.net^\n@@||news.example^$document" << "https://ads.net/1.js" << "https://news.example./" << "script" << false << "@@||news.example^$document";
     // Separator: any character but letters, digits and _-.% , or the end.
     QTest::newRow("separator ?") << "/banner^" << "http://x.org/banner?id=1" << page << "image" << true << "/banner^";
     QTest::newRow("separator at end") << "/banner^" << "http://x.org/banner" << page << "image" << true << "/banner^";
@@ -137,6 +154,8 @@ void TestFilterRules::decisions_data()
     QTest::newRow("domain, parent") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://c.a.com/" << "script" << true << "/ad.js$domain=a.com|~b.a.com";
     QTest::newRow("domain, excluded child") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://x.b.a.com/" << "script" << false << "";
     QTest::newRow("domain, other site") << "/ad.js$domain=a.com|~b.a.com" << "https://cdn.org/ad.js" << "https://a.com.evil.org/" << "script" << false << "";
+    QTest::newRow("excluded domains, no page, third party") << "||ads.net^$third-party,domain=~a.com" << "https://ads.net/x.js" << "" << "script" << false << "";
+    QTest::newRow("excluded domains, no page") << "||ads.net^$domain=~a.com" << "https://ads.net/x.js" << "" << "script" << true << "||ads.net^$domain=~a.com";
     QTest::newRow("domain, entity") << "/ad.js$domain=shop.*" << "https://cdn.org/ad.js" << "https://www.shop.co.uk/" << "script" << true << "/ad.js$domain=shop.*";
     QTest::newRow("domain, no token") << "$script,third-party,domain=a.com" << "https://cdn.org/lib.js" << "https://a.com/" << "script" << true << "$script,third-party,domain=a.com";
     // Exceptions, $important, $badfilter.
@@ -148,8 +167,21 @@ void TestFilterRules::decisions_data()
     QTest::newRow("badfilter") << "||ads.net^$script\n||ads.net^$script,badfilter" << "https://ads.net/1.js" << page << "script" << false << "";
     QTest::newRow("badfilter, other rule") << "||ads.net^\n||ads.net^$script,badfilter" << "https://ads.net/1.js" << page << "script" << true << "||ads.net^";
     QTest::newRow("page exception") << "||ads.net^\n@@||news.example^$document" << "https://ads.net/1.js" << page << "script" << false << "@@||news.example^$document";
+    QTest::newRow("important on an excepted page") << "||ads.net^$important\n@@||news.example^$document" << "https://ads.net/1.js" << page << "script" << true << "||ads.net^$important";
+    // A page exception with types is a request exception for those types too.
+    QTest::newRow("document and frame exception, frame") << "||bannersnack.com^\n@@||bannersnack.com/banners/$document,subdocument,domain=kingsmead.com" << "https://bannersnack.com/banners/1" << "https://kingsmead.com/" << "subdocument" << false << "@@||bannersnack.com/banners/$document,subdocument,domain=kingsmead.com";
+    QTest::newRow("document and frame exception, other page") << "||bannersnack.com^\n@@||bannersnack.com/banners/$document,subdocument,domain=kingsmead.com" << "https://bannersnack.com/banners/1" << "https://news.example/" << "subdocument" << true << "||bannersnack.com^";
+    QTest::newRow("elemhide and script exception, script") << "||elem.org^\n@@||elem.org^$elemhide,script" << "https://elem.org/a.js" << page << "script" << false << "@@||elem.org^$elemhide,script";
+    QTest::newRow("elemhide and script exception, image") << "||elem.org^\n@@||elem.org^$elemhide,script" << "https://elem.org/a.png" << page << "image" << true << "||elem.org^";
+    QTest::newRow("elemhide exception alone, script") << "||elem.org^\n@@||elem.org^$elemhide" << "https://elem.org/a.js" << page << "script" << true << "||elem.org^";
+    // $redirect names what to serve instead: the request is blocked all the same.
+    QTest::newRow("redirect") << "||ads.twitter.com/favicon.ico$image,3p,redirect=32x32.png" << "https://ads.twitter.com/favicon.ico" << page << "image" << true << "||ads.twitter.com/favicon.ico$image,3p,redirect=32x32.png";
+    QTest::newRow("redirect, important") << "||vidtech.cbsinteractive.com^*/tracking/$script,redirect=noop.js,important\n@@||cbsinteractive.com^" << "https://vidtech.cbsinteractive.com/v/tracking/a.js" << page << "script" << true << "||vidtech.cbsinteractive.com^*/tracking/$script,redirect=noop.js,important";
+    QTest::newRow("redirect, excepted") << "||ads.net^$redirect=noop.js\n@@||ads.net/ok/" << "https://ads.net/ok/1.js" << page << "script" << false << "@@||ads.net/ok/";
+    QTest::newRow("redirect exception cancels no block") << "||ads.net^\n@@||ads.net^$redirect=noop.js" << "https://ads.net/1.js" << page << "script" << true << "||ads.net^";
+    QTest::newRow("redirect-rule alone blocks nothing") << "||ads.net^$redirect-rule=noop.js" << "https://ads.net/1.js" << page << "script" << false << "";
     // Never half-applied: a rule with an unknown option is left out whole.
-    QTest::newRow("unsupported option") << "||ads.net^$redirect=noop.js" << "https://ads.net/1.js" << page << "script" << false << "";
+    QTest::newRow("unsupported option") << "||ads.net^$removeparam=utm" << "https://ads.net/1.js" << page << "script" << false << "";
     QTest::newRow("comment") << "! ||ads.net^\n[Adblock Plus 2.0]" << "https://ads.net/1.js" << page << "script" << false << "";
 }
 
@@ -203,16 +235,17 @@ void TestFilterRules::unsupportedRulesSkippedAndCounted()
                                                         "||c.net^$csp=script-src 'none',script\n"
                                                         "*$removeparam=utm_source\n"
                                                         "||d.net^$frobnicate\n"
+                                                        "||f.net^$Zx9kQ_7\n"
                                                         "/[a-/\n"
                                                         "||e.net^\n"
                                                         "example.org##+js(noeval)\n"
                                                         "example.org#?#div:has-text(Ad)\n"),
                                          &report);
     const std::map<std::string, std::size_t> expected = {
-        {"popup", 2}, {"csp", 1}, {"removeparam", 1}, {"frobnicate", 1},
+        {"popup", 2}, {"csp", 1}, {"removeparam", 1}, {"unknown-option", 2},
         {"regex-invalid", 1}, {"scriptlet", 1}, {"procedural", 1}};
     QCOMPARE(engine.skippedCounts(), expected);
-    QCOMPARE(engine.skippedTotal(), std::size_t(8));
+    QCOMPARE(engine.skippedTotal(), std::size_t(9));
     QCOMPARE(report.networkRules, std::size_t(1));
     // The popup rule must not turn into a plain block of every request.
     QVERIFY(!decide(engine, "https://a.net/x.js", "https://news.example/", "script").blocked);
@@ -235,6 +268,22 @@ void TestFilterRules::pageExceptions()
     QCOMPARE(kindOf("https://notbare.org/", PageException::ElemHide), "-");
     QCOMPARE(kindOf("https://trusted.org/shop/1", PageException::Document), "@@||trusted.org/shop/$document");
     QCOMPARE(kindOf("https://trusted.org/blog/1", PageException::Document), "-");
+    QCOMPARE(kindOf("https://bare.org./", PageException::ElemHide), "@@||bare.org^$elemhide");
+
+    // A frame's request is judged with the frame's address as its page; the
+    // tab's page's $document exception covers it too, except against an
+    // $important rule, exactly as the page's own exception does.
+    const FilterEngine framed = engineOf(QStringLiteral("||ads.net^\n||loud.net^$important\n"
+                                                        "@@||trusted.org/shop/$document\n"
+                                                        "@@||frames.net/ok/$document\n"));
+    auto decideFramed = [&](const char *url, const char *frame, const char *top) {
+        return framed.decide(Request{url, frame, ResourceType::Script, top}).blocked;
+    };
+    QVERIFY(!decideFramed("https://ads.net/a.js", "https://frames.net/ok/1", "https://n.org/"));
+    QVERIFY(decideFramed("https://ads.net/a.js", "https://frames.net/no/1", "https://n.org/"));
+    QVERIFY(!decideFramed("https://ads.net/a.js", "https://frames.net/no/1", "https://trusted.org/shop/1"));
+    QVERIFY(decideFramed("https://ads.net/a.js", "https://frames.net/no/1", "https://trusted.org/blog/1"));
+    QVERIFY(decideFramed("https://loud.net/a.js", "https://frames.net/ok/1", "https://trusted.org/shop/1"));
 }
 
 void TestFilterRules::cacheRoundTrip()
@@ -353,6 +402,17 @@ void TestFilterRules::hostileListsRefusedOrBounded()
     QVERIFY(wild.skippedCounts().at("untokenised-limit") > 990000);
     QVERIFY(!wild.decide({"https://n.org/q12345", "", ResourceType::Script}).blocked);
     QVERIFY(wild.decide({"https://n.org/q12z", "", ResourceType::Script}).blocked);
+
+    // Rules that share the one word most addresses hold: all of them would
+    // be tried on nearly every request. What fits the key's budget is kept,
+    // in list order; the rest is left out and counted.
+    FilterEngine shared;
+    shared.load({{"shared", repeatedLines("|https://*z", 100000, "q")
+                                + repeatedLines("/^https:\\/\\/([a-z0-9-]+\\.)+[a-z]{2,}\\/.*[0-9]{3}k", 20000, "Nq/")}});
+    QVERIFY(shared.skippedCounts().at("index-key-limit") > 110000);
+    QVERIFY(shared.decide({"https://n.org/z0q", "", ResourceType::Script}).blocked);
+    QVERIFY(!shared.decide({"https://n.org/z99999q", "", ResourceType::Script}).blocked);
+    QVERIFY(!shared.decide({"https://n.org/x/123k19999Nq", "", ResourceType::Script}).blocked);
 
     // A million identical "*" rules are one rule.
     FilterEngine star;

@@ -49,6 +49,41 @@ private Q_SLOTS:
         QCOMPARE(filterResource(state, lists, page, request), verdict);
     }
 
+    // A frame's requests are judged with the frame's address as their page:
+    // its own $document exception with a path reaches them, and so does the
+    // tab's page's, except against an $important rule.
+    void filterListsJudgeFramesByTheirAddress_data()
+    {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<ResourceVerdict>("verdict");
+        const QString tab = "https://site.test/";
+        QTest::newRow("frame excepted by its path") << tab << "https://frames.test/ok/1" << "https://ads.test/a.js" << ResourceVerdict::PassListed;
+        QTest::newRow("frame elsewhere") << tab << "https://frames.test/no/1" << "https://ads.test/a.js" << ResourceVerdict::RefuseAd;
+        QTest::newRow("tab page excepted") << "https://trusted.test/shop/" << "https://frames.test/no/1" << "https://ads.test/a.js" << ResourceVerdict::PassListed;
+        QTest::newRow("important on an excepted tab page") << "https://trusted.test/shop/" << "https://frames.test/no/1" << "https://loud.test/a.js" << ResourceVerdict::RefuseAd;
+        QTest::newRow("important in an excepted frame") << tab << "https://frames.test/ok/1" << "https://loud.test/a.js" << ResourceVerdict::RefuseAd;
+        QTest::newRow("tab page's own request") << "https://trusted.test/shop/" << "" << "https://ads.test/a.js" << ResourceVerdict::PassListed;
+    }
+    void filterListsJudgeFramesByTheirAddress()
+    {
+        QFETCH(QString, tab);
+        QFETCH(QString, frame);
+        QFETCH(QString, request);
+        QFETCH(ResourceVerdict, verdict);
+        filterlists::FilterEngine engine;
+        engine.load({{"test", "||ads.test^\n||loud.test^$important\n@@||frames.test/ok/$document\n"
+                              "@@||trusted.test/shop/$document\n"}});
+        const AdBlockLists none;
+        ResourceRequest asked;
+        asked.pageAddress = tab;
+        asked.url = request;
+        asked.type = filterlists::ResourceType::Script;
+        asked.sourcePage = frame;
+        QCOMPARE(filterResource(ResourceFilterState{false, true, false, false}, none, &engine, asked), verdict);
+    }
+
     void navigation()
     {
         const ResourceFilterState on{false, true, false, false};

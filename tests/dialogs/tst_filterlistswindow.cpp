@@ -148,6 +148,19 @@ private Q_SLOTS:
         QVERIFY(window->btnAdd->isEnabled());
     }
 
+    // Rules beyond the engine's bounds are left out; the window says how many.
+    void rulesLeftOutByTheBoundsCounted()
+    {
+        QByteArray text = "[Adblock Plus 2.0]\n! Title: Costly\n";
+        for (int i = 0; i < 1000; ++i)
+            text += "|https://*z" + QByteArray::number(i) + "q\n";
+        server->route("/costly.txt", HttpResponse::text(text));
+        QCOMPARE(add(server->url("/costly.txt").toString()), QString());
+        QVERIFY(lists->waitUntilLoaded());
+        QTRY_VERIFY2(window->lblStatus->text().contains(QStringLiteral("754 rules were left out")),
+                     qPrintable(window->lblStatus->text()));
+    }
+
     void updateSwitchOffAndRemove()
     {
         server->route("/local.txt", HttpResponse::text(kList));

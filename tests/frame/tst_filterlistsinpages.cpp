@@ -29,7 +29,21 @@ const QByteArray kList = "[Adblock Plus 2.0]\n"
                          "@@/ads/allowed-$image\n"
                          "/tracker.js$script\n"
                          "##.ad-box\n"
-                         "127.0.0.1###local-ad\n";
+                         "127.0.0.1###local-ad\n"
+                         "@@/frames/ok/$document\n"
+                         "@@/exempt/$elemhide\n";
+
+// A frame of another site than its page reports to the page what became of
+// its ad box and of its tracker.
+const char *kFrame = R"HTML(<!DOCTYPE html><html><body><div class="ad-box" id="box">ad</div>
+<script>function done(ok) {
+  parent.postMessage({box: getComputedStyle(document.getElementById('box')).display, tracker: ok}, '*');
+}</script>
+<script src="/tracker.js?frame" onload="done(1)" onerror="done(0)"></script>
+</body></html>)HTML";
+const char *kFramedPage = R"HTML(<!DOCTYPE html><html><body>
+<script>window.addEventListener('message', function (e) { window.frameReport = JSON.stringify(e.data); });</script>
+<iframe src="%1"></iframe></body></html>)HTML";
 
 // Each resource reports whether it loaded into window.results; the page
 // notes at its first script whether the ad box was already hidden then.
@@ -161,6 +175,37 @@ private Q_SLOTS:
         QTRY_COMPARE(display(tab, "box"), QString("none"));
         QCOMPARE(display(tab, "local-ad"), QString("block"));
         QCOMPARE(display(tab, "content"), QString("block"));
+    }
+
+    // A frame's requests are judged with the frame's own address, so its
+    // $document exception reaches them; a page exempt from hiding gives its
+    // frames no hiding styles either.
+    void framesJudgedByTheirOwnAddress_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("frame with a $document exception") << "/framed.html" << "/frames/ok/frame.html"
+                                                          << R"({"box":"none","tracker":1})";
+        QTest::newRow("page exempt from hiding") << "/exempt/framed.html" << "/frames/plain/frame.html"
+                                                 << R"({"box":"block","tracker":0})";
+    }
+    void framesJudgedByTheirOwnAddress()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, frame);
+        QFETCH(QString, report);
+        fx->server.route(frame, HttpResponse::html(kFrame));
+        fx->server.route(page, HttpResponse::html(QString::fromUtf8(kFramedPage)
+                                                      .arg(fx->server.url(frame).toString())
+                                                      .toUtf8()));
+        TfrmParent *w = openBrowser(true);
+        TBrowserTab *tab = w->activeTab();
+        QUrl address = fx->server.url(page);
+        address.setHost(QStringLiteral("localhost"));
+        tab->FBrowser->Navigate(address.toString());
+        QVERIFY(waitUntil([&] { return !evaluateScript(tab, "window.frameReport || ''").toString().isEmpty(); }));
+        QCOMPARE(evaluateScript(tab, "window.frameReport").toString(), report);
     }
 
     void adBlockerOffMeansNoListsEither()

@@ -180,8 +180,9 @@ ElementHiding::LineKind ElementHiding::add(std::string_view line, std::string *s
     return LineKind::Added;
 }
 
-void ElementHiding::finish()
+std::size_t ElementHiding::finish()
 {
+    std::size_t dropped = 0;
     if (!genericExceptions_.empty()) {
         const std::unordered_set<std::string_view> off(genericExceptions_.begin(), genericExceptions_.end());
         auto cancelled = [&](const std::string &s) { return off.contains(s); };
@@ -200,7 +201,19 @@ void ElementHiding::finish()
             unique.push_back(std::move(s));
     }
     generic_ = std::move(unique);
+    // What is tried on every page is bounded; the rest is left out whole.
+    std::size_t bytes = 0;
+    std::size_t keep = 0;
+    while (keep < generic_.size() && bytes + generic_[keep].size() + 2 <= kMaxGenericCssBytes * 9 / 10)
+        bytes += generic_[keep++].size() + 2;
+    dropped += generic_.size() - keep;
+    generic_.resize(keep);
+    if (restricted_.size() > kMaxRestrictedRules) {
+        dropped += restricted_.size() - kMaxRestrictedRules;
+        restricted_.resize(kMaxRestrictedRules);
+    }
     index();
+    return dropped;
 }
 
 void ElementHiding::index()
@@ -245,7 +258,7 @@ void ElementHiding::appendGroups(std::string *css, const std::vector<std::string
     }
 }
 
-std::string ElementHiding::css(std::string_view host, bool withGeneric) const
+ElementHiding::PageStyles ElementHiding::styles(std::string_view host, bool withGeneric) const
 {
     std::vector<std::uint64_t> keys;
     domainKeysOf(host, &keys);
@@ -267,7 +280,7 @@ std::string ElementHiding::css(std::string_view host, bool withGeneric) const
     std::vector<std::string_view> selected;
     std::unordered_set<std::string_view> chosen;
     auto choose = [&](std::string_view s) {
-        if (!excepted.contains(s) && chosen.insert(s).second)
+        if (selected.size() < kMaxPageSelectors && !excepted.contains(s) && chosen.insert(s).second)
             selected.push_back(s);
     };
     // In list order, whichever of the page's names found them.
@@ -283,7 +296,8 @@ std::string ElementHiding::css(std::string_view host, bool withGeneric) const
         if (!excludedHere(specific_[i]))
             choose(specific_[i].selector);
     }
-    std::string out;
+    PageStyles out;
+    out.wholeGeneric = withGeneric;
     if (withGeneric) {
         for (const Rule &rule : restricted_) {
             if (!excludedHere(rule))
@@ -296,21 +310,20 @@ std::string ElementHiding::css(std::string_view host, bool withGeneric) const
                 break;
             }
         }
-        if (!genericTouched) {
-            out = genericCss_;
-        } else {
+        if (genericTouched) {
+            out.wholeGeneric = false;
             std::vector<std::string_view> kept;
             kept.reserve(generic_.size());
             for (const std::string &s : generic_) {
                 if (!excepted.contains(s))
                     kept.push_back(s);
             }
-            appendGroups(&out, kept);
+            appendGroups(&out.generic, kept);
         }
         // Selectors already in the generic sheet need no second copy.
         std::erase_if(selected, [&](std::string_view s) { return genericSet_.contains(s); });
     }
-    appendGroups(&out, selected);
+    appendGroups(&out.own, selected);
     return out;
 }
 

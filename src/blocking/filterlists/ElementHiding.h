@@ -22,14 +22,29 @@ public:
     // Takes a line if it is a cosmetic rule: added, or skipped with the reason
     // (procedural or scriptlet syntax, an unsafe selector).
     LineKind add(std::string_view line, std::string *skipReason);
+    // Bounds of what a page is given, whatever the lists hold: the generic
+    // sheet goes into every document, and the rules of one host into every
+    // page of it.
+    static constexpr std::size_t kMaxGenericCssBytes = 1u << 20;
+    static constexpr std::size_t kMaxRestrictedRules = 2000;
+    static constexpr std::size_t kMaxPageSelectors = 4000;
+
     // Applies the exceptions that hold everywhere and prebuilds the style
-    // sheet of the generic rules; call after the last add().
-    void finish();
+    // sheet of the generic rules; call after the last add(). Returns how many
+    // rules the bounds above left out.
+    std::size_t finish();
 
-    // The CSS for a page host; `withGeneric` false under $generichide.
-    std::string css(std::string_view host, bool withGeneric) const;
+    // The styles of a page host; `withGeneric` false under $generichide.
+    struct PageStyles
+    {
+        // The page keeps every generic rule: genericCss() applies as it is.
+        bool wholeGeneric = true;
+        std::string generic; // otherwise: the generic rules it keeps
+        std::string own;     // the rules of its host beyond the generic ones
+    };
+    PageStyles styles(std::string_view host, bool withGeneric) const;
 
-    // The generic sheet that css() begins with unless a page's exceptions touch it.
+    // The generic sheet, which a page keeps whole unless its exceptions touch it.
     const std::string &genericCss() const { return genericCss_; }
 
     std::size_t ruleCount() const;

@@ -25,10 +25,23 @@ constexpr std::size_t kMaxNetworkRules = 400000;
 // their number is bounded.
 constexpr std::size_t kMaxUntokenisedRules = 4000;
 
-enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised };
+enum Bucket : std::uint8_t { kByHost, kByToken, kByDomain, kUntokenised, kRefused };
+
+// The cost of trying a rule, in units of a plain pattern: a regular
+// expression costs about as much as 25 of them.
+constexpr std::uint32_t kPlainCost = 1;
+constexpr std::uint32_t kRegexCost = 25;
+// What the rules filed under one key may cost a request that reaches it:
+// the rules sharing a key are all tried by every request holding it, so this
+// bounds a decision whatever the lists hold. A key most addresses hold gets
+// less (the expected cost per request is bounded too); the rules tried on
+// every request get least. A rule that fits nowhere is left out, counted.
+constexpr std::uint32_t kMaxKeyCost = 2000;
+constexpr std::uint32_t kExpectedKeyCost = 200; // per request, for a key of share 1000 per mille
+constexpr std::uint32_t kMaxUntokenisedCost = 250;
 
 constexpr char kCacheMagic[8] = {'T', 'V', 'F', 'L', 'C', 'A', 'C', 'H'};
-constexpr std::uint32_t kCacheVersion = 4;
+constexpr std::uint32_t kCacheVersion = 5;
 constexpr std::size_t kCacheHeaderSize = 8 + 4 + 4 + 8 + 8 + 8;
 
 std::uint32_t fold(std::uint64_t h)
@@ -278,8 +291,7 @@ bool looksBinary(std::string_view text)
 
 struct FilterEngine::Impl
 {
-    std::string arena;    // texts and patterns of rules loaded from lists
-    QByteArray cacheData; // or of rules loaded from the cache
+    std::string arena; // texts and patterns of the rules
     std::vector<NetworkRule> rules;
     // The page-level exceptions, by PageException kind.
     std::vector<std::uint32_t> pageRules[3];
@@ -298,7 +310,24 @@ struct FilterEngine::Impl
     }
 
     void skip(const std::string &reason) { ++skipped[reason]; }
+    void takeTextsIntoArena()
+    {
+        std::size_t size = 0;
+        for (const NetworkRule &rule : rules)
+            size += rule.text.size() + rule.pattern.size();
+        arena.clear();
+        arena.reserve(size); // no reallocation below: the views stay valid
+        for (NetworkRule &rule : rules) {
+            const std::size_t at = arena.size();
+            arena += rule.text;
+            arena += rule.pattern;
+            rule.text = std::string_view(arena).substr(at, rule.text.size());
+            rule.pattern = std::string_view(arena).substr(at + rule.text.size(), rule.pattern.size());
+        }
+    }
     void buildIndexes();
+    void keepWithinBudget(const std::vector<std::uint32_t> &hostKeys, const std::vector<std::uint32_t> &tokens,
+                          const std::vector<std::uint32_t> &tokensFrom);
     void fileRules();
     void writeBody(ByteWriter &out) const;
     bool readBody(ByteReader &in);
@@ -318,7 +347,7 @@ public:
             capacity <<= 1;
         slots_.assign(capacity, {0, 0});
     }
-    void add(std::uint32_t key)
+    void add(std::uint32_t key, std::uint32_t n = 1)
     {
         if ((used_ + 1) * 2 > slots_.size())
             grow();
@@ -327,7 +356,7 @@ public:
             slot.key = key;
             ++used_;
         }
-        ++slot.count;
+        slot.count += n;
     }
     std::uint32_t count(std::uint32_t key) const { return const_cast<KeyCounts *>(this)->find(key).count; }
 
@@ -374,7 +403,7 @@ void FilterEngine::Impl::buildIndexes()
         NetworkRule &rule = rules[i];
         tokensFrom[i] = std::uint32_t(tokens.size());
         rule.tokenMask = 0;
-        if (rule.isPageRule())
+        if (rule.isPageOnly())
             continue;
         for (std::uint64_t h : rule.includeHashes)
             siteRules.add(fold(h));
@@ -427,7 +456,78 @@ void FilterEngine::Impl::buildIndexes()
             }
         }
     }
+    keepWithinBudget(hostKeys, tokens, tokensFrom);
     fileRules();
+}
+
+void FilterEngine::Impl::keepWithinBudget(const std::vector<std::uint32_t> &hostKeys,
+                                          const std::vector<std::uint32_t> &tokens,
+                                          const std::vector<std::uint32_t> &tokensFrom)
+{
+    // Tried in list order: the rules a list names first keep their place.
+    KeyCounts hostLoad(rules.size()), tokenLoad(rules.size() / 2), siteLoad(rules.size() / 4);
+    std::uint32_t untokenisedLoad = 0;
+    auto tokenBudget = [](std::uint32_t token) {
+        return std::min<std::uint32_t>(kMaxKeyCost, kExpectedKeyCost * 1000 / perMilleOfAddresses(token));
+    };
+    auto fitsSites = [&](const NetworkRule &rule, std::uint32_t cost) {
+        for (std::uint64_t h : rule.includeHashes) {
+            if (siteLoad.count(fold(h)) + cost > kMaxKeyCost)
+                return false;
+        }
+        return true;
+    };
+    std::size_t refused = 0, untokenisedRefused = 0;
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        NetworkRule &rule = rules[i];
+        if (rule.isPageOnly())
+            continue;
+        const std::uint32_t cost = (rule.flags & IsRegex) ? kRegexCost : kPlainCost;
+        auto fits = [&](std::uint8_t bucket, std::uint32_t key) {
+            switch (bucket) {
+            case kByHost: return hostLoad.count(key) + cost <= kMaxKeyCost;
+            case kByToken: return tokenLoad.count(key) + cost <= tokenBudget(key);
+            case kByDomain: return fitsSites(rule, cost);
+            default: return untokenisedLoad + cost <= kMaxUntokenisedCost;
+            }
+        };
+        if (!fits(rule.bucket, rule.key)) {
+            // Its best place is full: the next best that has room, else none.
+            const std::uint8_t wanted = rule.bucket;
+            rule.bucket = kRefused;
+            std::uint64_t best = ~0ull;
+            auto consider = [&](std::uint8_t bucket, std::uint32_t key, std::uint64_t weight) {
+                if (weight < best && fits(bucket, key)) {
+                    best = weight;
+                    rule.bucket = bucket;
+                    rule.key = key;
+                }
+            };
+            if (hostKeys[i])
+                consider(kByHost, hostKeys[i], hostLoad.count(hostKeys[i]));
+            if (!rule.includeHashes.empty())
+                consider(kByDomain, 0, 0);
+            for (std::uint32_t k = tokensFrom[i]; k < tokensFrom[i + 1]; ++k)
+                consider(kByToken, tokens[k], std::uint64_t(tokenLoad.count(tokens[k])) * perMilleOfAddresses(tokens[k]));
+            if (rule.bucket == kRefused) {
+                ++(wanted == kUntokenised ? untokenisedRefused : refused);
+                continue;
+            }
+        }
+        switch (rule.bucket) {
+        case kByHost: hostLoad.add(rule.key, cost); break;
+        case kByToken: tokenLoad.add(rule.key, cost); break;
+        case kByDomain:
+            for (std::uint64_t h : rule.includeHashes)
+                siteLoad.add(fold(h), cost);
+            break;
+        default: untokenisedLoad += cost;
+        }
+    }
+    if (refused)
+        skipped["index-key-limit"] += refused;
+    if (untokenisedRefused)
+        skipped["untokenised-limit"] += untokenisedRefused;
 }
 
 void FilterEngine::Impl::fileRules()
@@ -449,7 +549,8 @@ void FilterEngine::Impl::fileRules()
                 pageRules[int(PageException::ElemHide)].push_back(id);
             if (rule.flags & PageGenericHide)
                 pageRules[int(PageException::GenericHide)].push_back(id);
-            continue;
+            if (rule.isPageOnly())
+                continue;
         }
         const Candidate candidate = Candidate::of(id, rule);
         switch (rule.bucket) {
@@ -463,8 +564,11 @@ void FilterEngine::Impl::fileRules()
             for (std::uint64_t h : rule.includeHashes)
                 p.domain.emplace_back(fold(h), candidate);
             break;
-        default:
+        case kUntokenised:
             network.untokenised.push_back(candidate);
+            break;
+        default:
+            break; // left out by the budget
         }
     }
     network.byHost.build(p.host);
@@ -562,7 +666,7 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 badFilters.insert(withoutBadFilter(rule.text));
                 continue;
             }
-            if (!rule.isPageRule() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
+            if (!rule.isPageOnly() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
                 static thread_local std::vector<std::uint32_t> tokens;
                 requiredTokens(rule, &tokens);
                 if (tokens.empty() && ++untokenisedEstimate > kMaxUntokenisedRules) {
@@ -593,7 +697,8 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
         kept.push_back(std::move(rule));
     }
     e.rules = std::move(kept);
-    e.hiding.finish();
+    if (const std::size_t dropped = e.hiding.finish())
+        e.skipped["hiding-limit"] += dropped;
     e.buildIndexes();
     report.networkRules = e.rules.size();
     report.hidingRules = e.hiding.ruleCount();
@@ -647,7 +752,7 @@ bool FilterEngine::Impl::readBody(ByteReader &in)
             if (!std::is_sorted(hashes->begin(), hashes->end()))
                 return false;
         }
-        if (r.bucket > kUntokenised)
+        if (r.bucket > kRefused)
             return false;
         if (in.ok() && (r.flags & IsRegex)) {
             std::string reason;
@@ -712,11 +817,12 @@ bool FilterEngine::loadCache(const QString &path, const std::vector<ListText> &l
         || checksum64(body, bodySize) != bodyChecksum)
         return fail(QStringLiteral("the rule cache is damaged"));
     auto fresh = std::make_unique<Impl>();
-    // The rules view their texts in the cache's bytes, kept as they are.
-    fresh->cacheData = data;
     ByteReader in(body, bodySize);
     if (!fresh->readBody(in))
         return fail(QStringLiteral("the rule cache is damaged"));
+    // The rules view their texts in the cache's bytes, most of which is
+    // read once: the texts move into an arena of their own size.
+    fresh->takeTextsIntoArena();
     fresh->sourceChecksum = source;
     d = std::move(fresh);
     return true;
@@ -737,8 +843,16 @@ LoadReport FilterEngine::loadWithCache(const std::vector<ListText> &lists, const
     }
     LoadReport report = load(lists);
     QString error;
-    if (!saveCache(cachePath, &error))
+    if (!saveCache(cachePath, &error)) {
         report.errors.push_back("The rule cache could not be written: " + error.toStdString());
+        return report;
+    }
+    // The rules compiled from the texts lie scattered among what compiling
+    // them took; taken back from the cache they lie together, and the rest
+    // can go back to the system.
+    FilterEngine compact;
+    if (compact.loadCache(cachePath, lists))
+        d = std::move(compact.d);
     return report;
 }
 
@@ -777,11 +891,16 @@ Decision FilterEngine::decide(const Request &request) const
         if ((!important || rule.has(Important)) && matches(rule, context))
             return {false, rule.text};
     }
+    // A page's $document exception lets through what its ordinary rules
+    // block; an $important rule blocks there all the same, as it does
+    // against any other exception but an $important one.
     if (important)
         return {true, important->text};
-    if (request.pageUrl.size()) {
-        if (auto page = pageException(request.pageUrl, PageException::Document))
-            return {false, *page};
+    for (std::string_view page : {request.pageUrl, request.topPageUrl}) {
+        if (page.empty())
+            continue;
+        if (auto exception = pageException(page, PageException::Document))
+            return {false, *exception};
     }
     return {true, blocking->text};
 }
@@ -814,7 +933,7 @@ std::optional<std::string_view> FilterEngine::pageException(std::string_view pag
             oldest = &memo;
     }
     thread_local RequestContext context;
-    context.set(Request{pageUrl, pageUrl, ResourceType::Document});
+    context.set(Request{pageUrl, pageUrl, ResourceType::Document, {}});
     Memo &memo = *oldest;
     memo.rule = nullptr;
     for (std::uint32_t id : candidates) {
@@ -830,19 +949,28 @@ std::optional<std::string_view> FilterEngine::pageException(std::string_view pag
     return memo.rule ? std::optional<std::string_view>(memo.rule->text) : std::nullopt;
 }
 
-std::string FilterEngine::hidingCss(std::string_view pageUrl) const
+HidingStyles FilterEngine::hidingStyles(std::string_view pageUrl) const
 {
     if (pageException(pageUrl, PageException::ElemHide) || pageException(pageUrl, PageException::Document))
-        return {};
+        return HidingStyles{false, {}, {}};
     const bool generic = !pageException(pageUrl, PageException::GenericHide);
     std::size_t b = 0, e = 0;
     hostRange(pageUrl, &b, &e);
+    while (e > b && pageUrl[e - 1] == '.')
+        --e;
     std::string host(pageUrl.substr(b, e - b));
     for (char &c : host) {
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     }
-    return d->hiding.css(host, generic);
+    ElementHiding::PageStyles parts = d->hiding.styles(host, generic);
+    return HidingStyles{parts.wholeGeneric, std::move(parts.generic), std::move(parts.own)};
+}
+
+std::string FilterEngine::hidingCss(std::string_view pageUrl) const
+{
+    const HidingStyles styles = hidingStyles(pageUrl);
+    return (styles.wholeGeneric ? genericHidingCss() : styles.generic) + styles.own;
 }
 
 const std::string &FilterEngine::genericHidingCss() const
@@ -860,6 +988,16 @@ std::size_t FilterEngine::skippedTotal() const
     std::size_t total = 0;
     for (const auto &[name, count] : d->skipped)
         total += count;
+    return total;
+}
+
+std::size_t FilterEngine::boundedTotal() const
+{
+    std::size_t total = 0;
+    for (const auto &[name, count] : d->skipped) {
+        if (name.ends_with("-limit"))
+            total += count;
+    }
     return total;
 }
 

@@ -30,6 +30,10 @@ struct Request
     std::string_view url;
     std::string_view pageUrl; // empty: a request of no page, taken as first party
     ResourceType type = ResourceType::Other;
+    // The tab's page when the request comes from one of its frames (pageUrl
+    // then being the frame's address): its $document exception covers the
+    // frame's requests too. Empty: pageUrl is the tab's page.
+    std::string_view topPageUrl;
 };
 
 struct Decision
@@ -56,6 +60,18 @@ struct LoadReport
     std::vector<std::string> errors;
     std::size_t networkRules = 0;
     std::size_t hidingRules = 0;
+};
+
+// The element-hiding styles of a page, in the two parts a page's documents
+// take: the generic part goes into its frames' documents too.
+struct HidingStyles
+{
+    // The generic sheet (FilterEngine::genericHidingCss(), made once per
+    // compilation and shared by all pages) applies whole; false: `generic`
+    // holds what of it the page keeps, maybe nothing ($generichide, #@#).
+    bool wholeGeneric = true;
+    std::string generic;
+    std::string own; // the rules of the page's host beyond the generic ones
 };
 
 class FilterEngine
@@ -85,6 +101,8 @@ public:
 
     // The CSS to inject into a page: selector groups set to display: none.
     std::string hidingCss(std::string_view pageUrl) const;
+    // The same in its parts, without a copy of the generic sheet.
+    HidingStyles hidingStyles(std::string_view pageUrl) const;
 
     // The style sheet of the generic rules alone, which hidingCss() begins
     // with for every page whose exceptions leave it whole.
@@ -95,9 +113,14 @@ public:
     std::optional<std::string_view> pageException(std::string_view pageUrl, PageException kind) const;
 
     // Rules left out, by the option or syntax that made them unsupported
-    // ("redirect", "csp", "procedural", "regex-too-large", ...).
+    // ("csp", "procedural", "regex-too-large", ...; options this engine has
+    // never heard of are "unknown-option"), and by the bounds that keep a
+    // list's cost limited ("untokenised-limit", "hiding-limit", ...).
     const std::map<std::string, std::size_t> &skippedCounts() const;
     std::size_t skippedTotal() const;
+    // Of those, the rules left out only to keep every decision and every
+    // page's styles within their bounds (the "...-limit" counts).
+    std::size_t boundedTotal() const;
 
     static std::uint64_t checksumOf(const std::vector<ListText> &lists);
 

@@ -113,6 +113,24 @@ const TypeName kTypeNames[] = {
     {"other", ResourceType::Other},
 };
 
+// Options of the list syntax this engine knows of, whether it supports them
+// or not: a rule left out is counted under its option's name only when it is
+// one of these, so that a list's own text never becomes a key of the counts.
+bool isKnownOption(std::string_view name)
+{
+    static constexpr std::string_view kKnown[] = {
+        "all", "badfilter", "cname", "collapse", "csp", "denyallow", "doc", "document", "domain", "ehide",
+        "elemhide", "empty", "first-party", "font", "from", "generichide", "genericblock", "ghide",
+        "header", "image", "important", "inline-font", "inline-script", "ipaddress", "match-case",
+        "media", "method", "mp4", "object", "other", "permissions", "ping", "popunder", "popup",
+        "queryprune", "redirect", "redirect-rule", "removeparam", "replace", "rewrite", "script",
+        "shide", "sitekey", "specifichide", "strict1p", "strict3p", "stylesheet", "subdocument",
+        "third-party", "to", "uritransform", "urlskip", "urltransform", "websocket", "xhr",
+        "xmlhttprequest", "1p", "3p", "css", "frame", "beacon", "object-subrequest", "webrtc",
+    };
+    return std::find(std::begin(kKnown), std::end(kKnown), name) != std::end(kKnown);
+}
+
 bool hasRegexSyntax(std::string_view body)
 {
     return body.find_first_of("\\^$.|?*+()[]{}") != std::string_view::npos;
@@ -375,7 +393,8 @@ const PageNames &RequestContext::namesOf(std::string_view lowerHost)
 void RequestContext::set(const Request &request)
 {
     url = request.url;
-    const std::size_t n = request.url.size();
+    hostRange(url, &hostBegin, &hostEnd);
+    const std::size_t n = url.size();
     lower.resize(n);
     tokens.clear();
     tokenMask = 0;
@@ -388,7 +407,7 @@ void RequestContext::set(const Request &request)
     std::size_t tokenLength = 0;
     std::uint32_t hash = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = kCharTable.lower[static_cast<unsigned char>(request.url[i])];
+        const unsigned char c = kCharTable.lower[static_cast<unsigned char>(url[i])];
         lower[i] = char(c);
         if (kCharTable.token[c]) {
             hash = tokenLength++ ? hash : 2166136261u;
@@ -405,20 +424,37 @@ void RequestContext::set(const Request &request)
     }
     if (tokenLength >= 2)
         endToken(hash);
-    hostRange(url, &hostBegin, &hostEnd);
+    // "host.com." is host.com: the dot would keep every rule naming the host
+    // from matching, and a tracker can add it on purpose. Rules anchored at
+    // a host read the address without it; other patterns read it as written.
+    std::size_t cut = hostEnd;
+    while (cut > hostBegin && url[cut - 1] == '.')
+        --cut;
+    if (cut != hostEnd) {
+        undottedUrl.assign(url.substr(0, cut)).append(url.substr(hostEnd));
+        undottedLower.assign(std::string_view(lower).substr(0, cut)).append(std::string_view(lower).substr(hostEnd));
+        hostAnchoredUrl = undottedUrl;
+        hostAnchoredLower = undottedLower;
+        hostEnd = cut;
+    } else {
+        hostAnchoredUrl = url;
+        hostAnchoredLower = lower;
+    }
     host = std::string_view(lower).substr(hostBegin, hostEnd - hostBegin);
     // A socket's address tells its type whatever the caller says.
     const bool socket = lower.starts_with("ws://") || lower.starts_with("wss://");
     typeBit = filterlists::typeBit(socket ? ResourceType::WebSocket : request.type);
     thirdParty = -1;
     // A page being opened is its own page: first party, and $domain names it.
-    const std::string_view pageUrl = request.type == ResourceType::Document ? request.url : request.pageUrl;
+    const std::string_view pageUrl = request.type == ResourceType::Document ? url : request.pageUrl;
     hasPage = !pageUrl.empty();
     // Requests come page by page: the views of the last page stay right.
     if (pageKnown && pageUrl == lastPageUrl)
         return;
     std::size_t pb = 0, pe = 0;
     hostRange(pageUrl, &pb, &pe);
+    while (pe > pb && pageUrl[pe - 1] == '.')
+        --pe;
     scratchHost.assign(pageUrl.substr(pb, pe - pb));
     for (char &c : scratchHost)
         c = lowerAscii(c);
@@ -488,7 +524,9 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
                 name.erase(0, 1);
             auto unsupported = [&] {
                 outcome.kind = ParseOutcome::Skipped;
-                outcome.skipReason = name.empty() ? std::string("empty-option") : name;
+                outcome.skipReason = name.empty() ? std::string("empty-option")
+                    : isKnownOption(name)         ? name
+                                                  : std::string("unknown-option");
                 return outcome;
             };
             if (name == "third-party" || name == "3p") {
@@ -523,6 +561,10 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
                 rule->flags |= PageGenericHide;
             } else if ((name == "document" || name == "doc") && !negated && (rule->flags & Exception)) {
                 rule->flags |= PageDocument;
+            } else if (name == "redirect" && !negated && !value.empty() && !(rule->flags & Exception)) {
+                // The resource it names stands in for what the rule blocks:
+                // serving nothing instead still blocks it. An exception of
+                // this kind only cancels the stand-in, so it is left out.
             } else if (name == "all" && !negated) {
                 hasPositiveType = true;
                 positiveTypes |= kAllTypes;
@@ -538,6 +580,8 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
             }
         }
     }
+    if (hasPositiveType && rule->isPageRule())
+        rule->flags |= RequestToo;
     if (hasPositiveType)
         rule->types = positiveTypes & ~negativeTypes;
     else
@@ -577,17 +621,14 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
             const char c = pattern[i];
             if (c == '*' && !p.empty() && p.back() == '*')
                 continue;
-            // "||host^/path" is written to mean the host, then its path: the
-            // '/' is the separator, not a second one after it.
-            if (c == '^' && i + 1 < pattern.size() && pattern[i + 1] != '^' && pattern[i + 1] != '*'
-                && isSeparator(static_cast<unsigned char>(pattern[i + 1])))
-                continue;
             p.push_back(c);
         }
-        // A leading or trailing '*' makes the anchor beside it meaningless.
-        if (p.starts_with('*')) {
+        // A leading or trailing '*' makes the anchor beside it meaningless,
+        // but for "||*": the match still starts within the host, never in the
+        // scheme or the user name before it; the '*' stays to say so.
+        if (p.starts_with('*') && !(rule->flags & HostAnchor)) {
             p.erase(0, 1);
-            rule->flags &= ~(HostAnchor | StartAnchor);
+            rule->flags &= ~StartAnchor;
         }
         if (p.ends_with('*')) {
             p.pop_back();
@@ -829,13 +870,15 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
 {
     if (rule.flags & IsRegex)
         return rule.regex && RE2::PartialMatch(request.url, *rule.regex);
-    const std::string_view subject = (rule.flags & MatchCase) ? request.url : std::string_view(request.lower);
     const std::string_view pattern = rule.pattern;
     const bool endAnchor = (rule.flags & EndAnchor) != 0;
     if (rule.flags & HostAnchor) {
+        const std::string_view subject = (rule.flags & MatchCase) ? request.hostAnchoredUrl : request.hostAnchoredLower;
         // At the start of the host or of one of its labels, never later.
         if (request.hostEnd <= request.hostBegin)
             return false;
+        if (pattern.starts_with('*'))
+            return matchRest(pattern, 1, subject, request.hostBegin, endAnchor);
         // Most label starts differ from the pattern at the first character.
         const char first = pattern.empty() || pattern.front() == '^' ? 0 : pattern.front();
         for (std::size_t pos = request.hostBegin; pos < request.hostEnd; ++pos) {
@@ -846,6 +889,7 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
         }
         return false;
     }
+    const std::string_view subject = (rule.flags & MatchCase) ? request.url : std::string_view(request.lower);
     if (rule.flags & StartAnchor)
         return matchAnchoredAt(pattern, subject, 0, endAnchor);
     return matchRest(pattern, 0, subject, 0, endAnchor);
@@ -854,12 +898,15 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
 bool matchesOptions(const NetworkRule &rule, const RequestContext &request)
 {
     if (!rule.includeHashes.empty() || !rule.excludeHashes.empty()) {
-        if (!request.hasPage || request.pageHost.empty())
-            return rule.includeHashes.empty();
+        // A request of no page is of none of the rule's sites: only a rule
+        // that merely excludes some may still apply, its party aside.
+        const bool noPage = !request.hasPage || request.pageHost.empty();
+        if (noPage && !rule.includeHashes.empty())
+            return false;
         // The most specific name of the page decides: a.com|~b.a.com leaves
         // b.a.com out and keeps c.a.com.
         bool decided = false;
-        for (std::uint64_t h : request.pageDomainHashes) {
+        for (std::uint64_t h : noPage ? std::span<const std::uint64_t>() : request.pageDomainHashes) {
             if (std::binary_search(rule.excludeHashes.begin(), rule.excludeHashes.end(), h))
                 return false;
             if (std::binary_search(rule.includeHashes.begin(), rule.includeHashes.end(), h)) {

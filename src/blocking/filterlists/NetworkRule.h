@@ -39,6 +39,9 @@ enum RuleFlag : std::uint32_t {
     PageGenericHide = 1u << 11,
     BadFilter = 1u << 12,
     HasEntityDomain = 1u << 13,
+    // A page exception that names types too ("@@||x^$elemhide,script"): it
+    // is also an exception for the requests of those types.
+    RequestToo = 1u << 14,
 };
 
 constexpr std::uint16_t typeBit(ResourceType type)
@@ -105,6 +108,8 @@ struct NetworkRule
 
     bool has(RuleFlag f) const { return (flags & f) != 0; }
     bool isPageRule() const { return (flags & (PageDocument | PageElemHide | PageGenericHide)) != 0; }
+    // A page exception that is not also a request exception.
+    bool isPageOnly() const { return isPageRule() && !(flags & RequestToo); }
 };
 
 // What the rules ask of a page: its host, its registrable domain and the
@@ -126,8 +131,11 @@ struct RequestContext
 {
     std::string_view url;
     std::string lower;
-    std::size_t hostBegin = 0, hostEnd = 0; // of the host in url and lower
-    std::string_view host;                  // lower case
+    std::size_t hostBegin = 0, hostEnd = 0; // of the host without its trailing dots, in all four
+    std::string_view host;                  // lower case, without trailing dots
+    // The address as rules anchored at a host read it: without the host's
+    // trailing dots (url and lower when it has none).
+    std::string_view hostAnchoredUrl, hostAnchoredLower;
     std::vector<std::uint32_t> tokens;
     std::uint64_t tokenMask = 0; // tokenBit() of every token
     std::uint16_t typeBit = 0;
@@ -153,6 +161,7 @@ private:
     std::array<PageNames, 4> recentPages;
     std::uint64_t pageUses = 0;
     std::string scratchHost;
+    std::string undottedUrl, undottedLower;
     std::string lastPageUrl;
     bool pageKnown = false;
 

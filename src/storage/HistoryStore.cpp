@@ -21,6 +21,12 @@ namespace {
 // them sooner than ranking every one.
 constexpr int SPARSE_MATCHES = 2000;
 
+// The most addresses that walk looks at: common words find their matches
+// long before; a short word the index cannot tell apart from a common one
+// ("q-" looks like "q" to it) is then looked for among the best ranked only,
+// so that no keystroke stalls the window.
+constexpr int WALKED_ADDRESSES = 5000;
+
 // Visits expired per transaction: a recording on the main thread waits at
 // most for one such step.
 constexpr int EXPIRY_STEP = 2000;
@@ -127,7 +133,8 @@ struct HistoryStore::Private
         // never corrupts the file. The expiry writes from a thread of its
         // own, so a writer waits a little for the other instead of failing.
         if (!exec(QStringLiteral("PRAGMA busy_timeout=5000")) || !exec(QStringLiteral("PRAGMA journal_mode=WAL"))
-            || !exec(QStringLiteral("PRAGMA secure_delete=ON")) || !exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
+            || !exec(QStringLiteral("PRAGMA secure_delete=ON")) || !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
+            || !exec(QStringLiteral("PRAGMA cache_size=-16000")))
             return false;
         QString schemaError;
         if (historyschema::prepare(db, &schemaError))
@@ -288,11 +295,28 @@ struct HistoryStore::Private
         return found;
     }
 
-    // Walks the addresses best first until `limit` of them match.
+    // Whether at most SPARSE_MATCHES addresses hold the trigram phrase.
+    bool fewAddressesHold(const QString &phrase) const
+    {
+        QSqlQuery *count = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM address_trigrams"
+                                              " WHERE address_trigrams MATCH ? LIMIT %1)")
+                                   .arg(SPARSE_MATCHES + 1),
+                               {phrase});
+        const bool few = count && count->next() && count->value(0).toInt() <= SPARSE_MATCHES;
+        if (count)
+            count->finish();
+        return few;
+    }
+
+    // Walks the addresses best first until `limit` of them match (among the
+    // first WALKED_ADDRESSES).
     QList<HistoryMatch> bestMatchingInOrder(const historyranking::TypedWords &words, int limit, qint64 nowMs) const
     {
         QList<HistoryMatch> found;
-        QSqlQuery *rows = run(QStringLiteral("SELECT %1 FROM addresses ORDER BY frecency DESC").arg(MATCH_COLUMNS), {});
+        QSqlQuery *rows = run(QStringLiteral("SELECT %1 FROM addresses ORDER BY frecency DESC LIMIT %2")
+                                  .arg(MATCH_COLUMNS)
+                                  .arg(WALKED_ADDRESSES),
+                              {});
         if (!rows)
             return found;
         while (found.size() < limit && rows->next()) {
@@ -424,11 +448,22 @@ HistoryPage HistoryStore::visits(const QString &text, const std::optional<Histor
         conditions << QStringLiteral("(v.visited_ms, v.id) < (?, ?)");
         values << before->visitedMs << before->id;
     }
+    // A text few addresses hold is looked for through the trigram index,
+    // address first, so that a rare word does not walk every visit; a
+    // common one is found soon enough walking the visits newest first.
+    const QString phrase = historyranking::ftsPhrase(sqlitefile::withoutLoneSurrogates(text), false);
+    const bool addressFirst = text.size() >= historyranking::TypedWords::SUBSTRING_LENGTH
+        && d->fewAddressesHold(phrase);
+    if (addressFirst) {
+        conditions << QStringLiteral("a.id IN (SELECT rowid FROM address_trigrams WHERE address_trigrams MATCH ?)");
+        values << phrase;
+    }
     const QString where = conditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    const QString tables = addressFirst ? QStringLiteral("addresses a CROSS JOIN visits v ON v.address_id = a.id")
+                                        : QStringLiteral("visits v JOIN addresses a ON a.id = v.address_id");
     QSqlQuery query(d->database());
     query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("SELECT v.id, a.url, a.title, v.visited_ms FROM visits v"
-                                      " JOIN addresses a ON a.id = v.address_id")
+    if (!query.prepare(QStringLiteral("SELECT v.id, a.url, a.title, v.visited_ms FROM ") + tables
                        + where + QStringLiteral(" ORDER BY v.visited_ms DESC, v.id DESC LIMIT %1").arg(limit + 1))) {
         d->fail(QStringLiteral("Cannot read the history"), query.lastError());
         return page;

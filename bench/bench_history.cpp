@@ -122,12 +122,24 @@ void fill(const QString &folder)
     db.transaction();
     QSqlQuery visit(db);
     visit.prepare(QStringLiteral("INSERT INTO visits (address_id, visited_ms, kind) VALUES (?, ?, ?)"));
+    struct Visit
+    {
+        qint64 ms;
+        int address;
+        VisitKind kind;
+    };
+    std::vector<Visit> visits;
+    visits.reserve(VISITS);
     for (int i = 0; i < VISITS; ++i) {
         // A few addresses get most visits, as in real browsing.
         const int a = int(std::pow(random.generateDouble(), 3.0) * double(addresses.size()));
         const qint64 ms = nowMs - qint64(random.generateDouble() * 90.0 * DAY_MS);
         const double roll = random.generateDouble();
-        const VisitKind kind = roll < 0.1 ? VisitKind::Typed : roll < 0.15 ? VisitKind::Reload : VisitKind::Link;
+        visits.push_back({ms, a, roll < 0.1 ? VisitKind::Typed : roll < 0.15 ? VisitKind::Reload : VisitKind::Link});
+    }
+    // Written as the browser writes them: in the order they happened.
+    std::sort(visits.begin(), visits.end(), [](const Visit &x, const Visit &y) { return x.ms < y.ms; });
+    for (const auto &[ms, a, kind] : visits) {
         Tally &t = tallies[a];
         ++t.visits;
         t.typed += kind == VisitKind::Typed;
@@ -282,6 +294,22 @@ void BM_RecordVisit(benchmark::State &state)
         = double(QFileInfo(store.filePath()).size() + QFileInfo(store.filePath() + "-wal").size()) / (1 << 20);
 }
 BENCHMARK(BM_RecordVisit)->Unit(benchmark::kMicrosecond);
+
+// Last, since it changes the history: the visits of the oldest day go, on
+// a store of its own as on the expiry's worker thread. A recording on the
+// main thread waits at most for one step (100 visits).
+void BM_ExpireOldestDay(benchmark::State &state)
+{
+    const QString folder = history().dir.path();
+    for (auto _ : state) {
+        HistoryStore expiry(folder);
+        qint64 expired = 0;
+        const double ms = millisecondsOf([&] { expired = expiry.expireVisitsBefore(QDateTime::currentDateTime().addDays(-89)); });
+        state.counters["visits"] = double(expired);
+        state.counters["ms_per_100_visits"] = expired > 0 ? ms * 100.0 / double(expired) : 0;
+    }
+}
+BENCHMARK(BM_ExpireOldestDay)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,7 +17,7 @@ double frecencyWithVisit(std::optional<double> frecency, qint64 visitedMs, Visit
 // The decayed score at `nowMs`: what a visit of weight 1 at that moment adds.
 double scoreAt(double frecency, qint64 nowMs);
 
-// The part of an address the words are matched against: without its
+// The address as the words are matched against it: without its
 // scheme, so that "h" does not find every https address.
 QString placeOf(const QString &url);
 

@@ -29,7 +29,7 @@ constexpr int WALKED_ADDRESSES = 5000;
 
 // Visits expired per transaction: a recording on the main thread waits at
 // most for one such step.
-constexpr int EXPIRY_STEP = 2000;
+constexpr int EXPIRY_STEP = 100;
 
 QString storable(const QString &text)
 {
@@ -62,6 +62,13 @@ bool hasWordCharacter(const QString &word)
 }
 
 } // namespace
+
+// What one expiry step takes from an address.
+struct ExpiredVisits
+{
+    int visits = 0;
+    int typed = 0;
+};
 
 struct HistoryStore::Private
 {
@@ -213,6 +220,23 @@ struct HistoryStore::Private
         if (!indexAddress(id, title, url))
             return std::nullopt;
         return id;
+    }
+
+    // Takes expired visits off an address's counts, or the address when it
+    // has none left. Its latest visit is newer than any expired one, and
+    // the ranking keeps their share: at the expiry's age a visit weighs an
+    // eighth of a new one at most, and reading every visit of a much visited
+    // address again would hold the file for long.
+    bool forgetVisitsOf(qint64 id, const ExpiredVisits &gone)
+    {
+        QSqlQuery *left = run(QStringLiteral("UPDATE addresses SET visit_count = visit_count - ?,"
+                                             " typed_count = max(typed_count - ?, 0) WHERE id = ? RETURNING visit_count"),
+                              {gone.visits, gone.typed, id});
+        if (!left)
+            return false;
+        const bool none = left->next() && left->value(0).toInt() <= 0;
+        left->finish();
+        return !none || (run(QStringLiteral("DELETE FROM addresses WHERE id = ?"), {id}) && unindexAddress(id));
     }
 
     // Counts, latest visit and ranking of an address anew from its visits;
@@ -540,24 +564,26 @@ qint64 HistoryStore::expireVisitsBefore(const QDateTime &cutoff)
         int step = 0;
         d->error.clear();
         const bool done = d->inTransaction([&] {
-            QSqlQuery *oldest = d->run(QStringLiteral("SELECT id, address_id FROM visits WHERE visited_ms < ?"
+            QSqlQuery *oldest = d->run(QStringLiteral("SELECT id, address_id, kind FROM visits WHERE visited_ms < ?"
                                                       " ORDER BY visited_ms LIMIT %1")
                                            .arg(EXPIRY_STEP),
                                        {cutoffMs});
             if (!oldest)
                 return false;
             QList<qint64> visitIds;
-            QSet<qint64> addressIds;
+            QHash<qint64, ExpiredVisits> byAddress;
             while (oldest->next()) {
                 visitIds << oldest->value(0).toLongLong();
-                addressIds.insert(oldest->value(1).toLongLong());
+                ExpiredVisits &gone = byAddress[oldest->value(1).toLongLong()];
+                ++gone.visits;
+                gone.typed += static_cast<VisitKind>(oldest->value(2).toInt()) == VisitKind::Typed ? 1 : 0;
             }
             oldest->finish();
             for (qint64 visit : visitIds)
                 if (!d->run(QStringLiteral("DELETE FROM visits WHERE id = ?"), {visit}))
                     return false;
-            for (qint64 address : addressIds)
-                if (!d->refreshAddress(address))
+            for (auto it = byAddress.cbegin(); it != byAddress.cend(); ++it)
+                if (!d->forgetVisitsOf(it.key(), it.value()))
                     return false;
             step = int(visitIds.size());
             return true;

@@ -6,6 +6,7 @@
 // edge://history and one recorded visit, plus the file's size.
 #include "storage/HistoryRanking.h"
 #include "storage/HistoryStore.h"
+#include "storage/PageTextIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -294,6 +295,54 @@ void BM_RecordVisit(benchmark::State &state)
         = double(QFileInfo(store.filePath()).size() + QFileInfo(store.filePath() + "-wal").size()) / (1 << 20);
 }
 BENCHMARK(BM_RecordVisit)->Unit(benchmark::kMicrosecond);
+
+// The opt-in page texts: 1,000 pages of 1,500 words each (about 10 KB of
+// text, an article's length) kept for addresses of the history; the file's
+// growth, its log emptied into it, is the disk they take.
+void BM_PageTexts(benchmark::State &state)
+{
+    const QString folder = history().dir.path();
+    const std::vector<Address> &addresses = history().addresses;
+    QRandomGenerator random(SEED);
+    std::vector<QString> vocabulary;
+    for (int i = 0; i < 20'000; ++i)
+        vocabulary.push_back(madeUpWord(random));
+    const auto fileBytes = [&] {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("measure"));
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return QFileInfo(folder + QLatin1Char('/') + HistoryStore::FILE_NAME).size();
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("measure"));
+        db.setDatabaseName(folder + QLatin1Char('/') + HistoryStore::FILE_NAME);
+        db.open();
+    }
+    PageTextIndex texts(folder);
+    for (auto _ : state) {
+        const qint64 before = fileBytes();
+        qint64 characters = 0;
+        std::vector<double> times;
+        for (int page = 0; page < 1000; ++page) {
+            QString text;
+            for (int w = 0; w < 1500; ++w) // common words more often, as in prose
+                text += vocabulary[std::size_t(std::pow(random.generateDouble(), 2.0) * double(vocabulary.size()))]
+                        + QLatin1Char(' ');
+            characters += text.size();
+            times.push_back(millisecondsOf([&] { texts.remember(addresses[std::size_t(page) * 97].url, text); }));
+        }
+        state.counters["MB_per_1000_pages"] = double(fileBytes() - before) / (1 << 20);
+        state.counters["text_MB"] = double(characters) / (1 << 20);
+        state.counters["remember_median_ms"] = percentile(times, 0.5);
+        std::vector<double> finds;
+        for (int i = 0; i < 100; ++i) {
+            const QString word = vocabulary[std::size_t(random.bounded(int(vocabulary.size())))];
+            finds.push_back(millisecondsOf([&] { benchmark::DoNotOptimize(texts.find(word, 10)); }));
+        }
+        state.counters["find_median_ms"] = percentile(finds, 0.5);
+        state.counters["find_p95_ms"] = percentile(finds, 0.95);
+    }
+}
+BENCHMARK(BM_PageTexts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Last, since it changes the history: the visits of the oldest day go, on
 // a store of its own as on the expiry's worker thread. A recording on the

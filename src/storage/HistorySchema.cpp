@@ -56,6 +56,10 @@ const QStringList WORD_INDEXES = {
     QStringLiteral("CREATE VIRTUAL TABLE address_words USING fts5("
                    "title, place, prefix='1 2', tokenize='unicode61 remove_diacritics 2')"),
     QStringLiteral("CREATE VIRTUAL TABLE address_trigrams USING fts5(title, place, tokenize='trigram')"),
+    // The text of the pages read, when the user asked for it (PageTextIndex),
+    // one row per address: words only, no prefix indexes, to keep it small.
+    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS page_texts USING fts5("
+                   "text, tokenize='unicode61 remove_diacritics 2', detail=column)"),
 };
 
 int userVersion(QSqlDatabase &db)
@@ -160,8 +164,8 @@ bool createOrMigrate(QSqlDatabase &db, QString *error)
 bool prepare(QSqlDatabase &db, QString *error)
 {
     const int version = userVersion(db);
-    if (version == VERSION)
-        return true;
+    if (version == VERSION) // a file of this layout made before the page texts had a table
+        return run(db, WORD_INDEXES.last(), error);
     if (version < 0 || version > VERSION) {
         *error = version < 0 ? sqlitefile::describe(QStringLiteral("Cannot read the history file's layout"), db.lastError())
                              : QStringLiteral("The history file was written by a newer Tarvolo (layout %1)").arg(version);
@@ -184,7 +188,8 @@ bool recreateWordIndexes(QSqlDatabase &db, QString *error)
 {
     return runAll(db,
                   {QStringLiteral("DROP TABLE IF EXISTS address_words"),
-                   QStringLiteral("DROP TABLE IF EXISTS address_trigrams")},
+                   QStringLiteral("DROP TABLE IF EXISTS address_trigrams"),
+                   QStringLiteral("DROP TABLE IF EXISTS page_texts")},
                   error)
         && runAll(db, WORD_INDEXES, error);
 }

@@ -180,7 +180,8 @@ struct HistoryStore::Private
     bool unindexAddress(qint64 id)
     {
         return run(QStringLiteral("DELETE FROM address_words WHERE rowid = ?"), {id})
-            && run(QStringLiteral("DELETE FROM address_trigrams WHERE rowid = ?"), {id});
+            && run(QStringLiteral("DELETE FROM address_trigrams WHERE rowid = ?"), {id})
+            && run(QStringLiteral("DELETE FROM page_texts WHERE rowid = ?"), {id});
     }
 
     bool retitleAddress(qint64 id, const QString &title)

@@ -3,7 +3,7 @@
 // sources of the sizes a long-used browser has, and for the history store's
 // word search that the history source asks until the store ranks addresses
 // itself (HistoryStore::suggest).
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "suggest/AddressSuggestions.h"
 
 #include <benchmark/benchmark.h>

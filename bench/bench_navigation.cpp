@@ -7,7 +7,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/EngineBootstrap.h"
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"

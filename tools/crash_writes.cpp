@@ -20,8 +20,8 @@
 // after a kill. Exits non-zero when any check failed.
 
 #include "blocking/BlockListFile.h"
-#include "engine/BookmarkStore.h"
-#include "engine/HistoryStore.h"
+#include "storage/BookmarkStore.h"
+#include "storage/HistoryStore.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/TWVBrowser.h"
+#include "engine/TWVLoader.h"
 
 #include <QPointer>
 #include <QTabWidget>
@@ -27,7 +28,12 @@ ClosedTabs &closedTabsOf(TfrmParent *window)
     for (QObject *child : window->children())
         if (auto *keeper = dynamic_cast<Keeper *>(child))
             return keeper->tabs;
-    return (new Keeper(window))->tabs;
+    auto *keeper = new Keeper(window);
+    // Reopening a tab would bring back an address the user cleared.
+    if (GlobalWebView2Loader)
+        QObject::connect(GlobalWebView2Loader, &TWVLoader::browsingHistoryCleared, keeper,
+                         [keeper] { keeper->tabs.clear(); });
+    return keeper->tabs;
 }
 
 void remember(TfrmParent *window, TBrowserTab *tab, int index)

@@ -166,7 +166,23 @@ QString linkOrText(const QString &url, const QString &caption)
     return QStringLiteral("<a href=\"%1\">%2</a>").arg(escaped(href), escaped(caption));
 }
 
-QString historyPage(const QList<HistoryEntry> &entries, const QString &search, const QString &actionKey)
+QString cursorText(const HistoryCursor &cursor)
+{
+    return QStringLiteral("%1.%2").arg(cursor.visitedMs).arg(cursor.id);
+}
+
+std::optional<HistoryCursor> cursorFromText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    bool msOk = false, idOk = false;
+    const HistoryCursor cursor{parts.value(0).toLongLong(&msOk), parts.value(1).toLongLong(&idOk)};
+    if (parts.size() != 2 || !msOk || !idOk)
+        return std::nullopt;
+    return cursor;
+}
+
+QString historyPage(const QList<HistoryEntry> &entries, const QString &search, const QString &actionKey,
+                    const std::optional<HistoryCursor> &older)
 {
     QString body = searchBar(QStringLiteral("history"), search, QStringLiteral("Search titles and addresses"));
     if (entries.isEmpty()) {
@@ -178,6 +194,13 @@ QString historyPage(const QList<HistoryEntry> &entries, const QString &search, c
     for (const HistoryEntry &entry : newestFirst(entries))
         body += historyItem(entry, search, actionKey);
     body += QStringLiteral("</ul>\n");
+    if (older) {
+        QList<std::pair<QString, QString>> query{{QStringLiteral("before"), cursorText(*older)}};
+        if (!search.isEmpty())
+            query.prepend({QStringLiteral("q"), search});
+        body += QStringLiteral("<p class=\"more\"><a id=\"older\" href=\"%1\">Older</a></p>\n")
+                    .arg(escaped(actionAddress(QStringLiteral("history"), QStringLiteral("/"), query)));
+    }
     return page(TitleRules::SURFING_HISTORY_NAME, body);
 }
 

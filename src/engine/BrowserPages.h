@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/EngineOptions.h"
-#include "engine/BookmarkStore.h"
-#include "engine/HistoryStore.h"
+#include "storage/BookmarkStore.h"
+#include "storage/HistoryStore.h"
 
 #include <QList>
 #include <QString>
@@ -30,11 +30,20 @@ enum class Page { Unknown, Downloads, History, Wallet, Flags, Bookmarks };
 // case); Unknown for anything else.
 Page pageFor(const QUrl &url);
 
-// "edge://history": every visit, newest first, each a link with its day
-// and time, under a search field holding `search`. With an `actionKey`,
+// How many visits one "edge://history" page shows.
+constexpr int HISTORY_PAGE_SIZE = 200;
+
+// "edge://history": one page of visits, newest first, each a link with its
+// day and time, under a search field holding `search`, and an "Older" link
+// to the next page when `older` says where it starts. With an `actionKey`,
 // each visit read from the file has a "Delete" link that carries the key.
 QString historyPage(const QList<HistoryEntry> &entries, const QString &search = {},
-                    const QString &actionKey = {});
+                    const QString &actionKey = {}, const std::optional<HistoryCursor> &older = {});
+
+// The "before" value of an "Older" link, and the cursor it stands for
+// (nothing for a value that is not one).
+QString cursorText(const HistoryCursor &cursor);
+std::optional<HistoryCursor> cursorFromText(const QString &text);
 
 // "edge://bookmarks": the bookmarks as a tree (or, while `search` is not
 // empty, the links that match it), each with fields to rename, move and

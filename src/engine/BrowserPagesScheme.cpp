@@ -160,9 +160,10 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
     switch (BrowserPages::pageFor(url)) {
     case BrowserPages::Page::History: {
         const QString search = queryValue(url, QStringLiteral("q"));
-        html = BrowserPages::historyPage(search.isEmpty() || !source.searchHistory ? read(source.history)
-                                                                                  : source.searchHistory(search),
-                                         search, BrowserPages::actionKey());
+        const std::optional<HistoryCursor> before
+            = BrowserPages::cursorFromText(queryValue(url, QStringLiteral("before")));
+        const HistoryPage visits = source.visits ? source.visits(search, before) : HistoryPage{};
+        html = BrowserPages::historyPage(visits.visits, search, BrowserPages::actionKey(), visits.older);
         break;
     }
     case BrowserPages::Page::Bookmarks:

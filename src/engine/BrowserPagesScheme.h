@@ -14,12 +14,12 @@ class QWebEngineProfile;
 // every request. A missing source shows as an empty list (default options).
 struct BrowserPagesSource
 {
-    std::function<QList<HistoryEntry>()> history;
     std::function<EngineOptions()> options;
     std::function<QList<DownloadRecord>()> downloads;
     std::function<QString()> dataFolder;
-    // The visits whose title or address contains the text.
-    std::function<QList<HistoryEntry>(const QString &)> searchHistory;
+    // One page of the visits whose title or address contains the text (all
+    // of them for an empty one), from `before` on.
+    std::function<HistoryPage(const QString &text, const std::optional<HistoryCursor> &before)> visits;
     std::function<bool(qint64)> deleteVisit;
     std::function<BookmarkStore *()> bookmarks;
     // The Password Manager, answered later (it reads the keyring): a

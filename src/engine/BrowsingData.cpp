@@ -114,8 +114,8 @@ public:
         }
         if (GlobalWebView2Loader && GlobalWebView2Loader->profile() == m_profile
             && GlobalWebView2Loader->history())
-            for (const HistoryEntry &entry : GlobalWebView2Loader->history()->entries())
-                if (const QString origin = originOf(entry.url); !origin.isEmpty())
+            for (const QString &address : GlobalWebView2Loader->history()->origins())
+                if (const QString origin = originOf(address); !origin.isEmpty())
                     origins.insert(origin);
         QStringList sorted(origins.begin(), origins.end());
         sorted.sort();
@@ -481,13 +481,15 @@ ClearRequest clearBrowsingData(TWVBrowser *browser, BrowsingDataKind kind, const
         if (history) {
             // The sites keep their storage until it is cleared too.
             if (ProfileDataKeeper *keeper = ProfileDataKeeper::of(GlobalWebView2Loader->profile()))
-                for (const HistoryEntry &entry : history->entries())
-                    keeper->rememberOrigin(originOf(entry.url));
+                for (const QString &address : history->origins())
+                    keeper->rememberOrigin(originOf(address));
             if (!history->clear())
                 return ClearRequest::Refused;
         }
         for (QWebEngineProfile *profile : profiles)
             profile->clearAllVisitedLinks();
+        if (GlobalWebView2Loader)
+            Q_EMIT GlobalWebView2Loader->browsingHistoryCleared();
         break;
     }
     case BrowsingDataKind::DownloadHistory:

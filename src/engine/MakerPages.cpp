@@ -42,13 +42,14 @@ QString filled(QString html, const QString &title, const QList<std::pair<QString
     return html;
 }
 
-QString mostVisitedList(const QList<HistoryEntry> &history)
+QString mostVisitedList(const MakerPagesSource &source)
 {
-    const QList<HistoryEntry> pages = mostVisited(history, MOST_VISITED_COUNT);
+    const QList<HistoryMatch> pages
+        = source.mostVisited ? source.mostVisited(MOST_VISITED_COUNT, isOwnOrMakerPage) : QList<HistoryMatch>();
     if (pages.isEmpty())
         return QStringLiteral("<p class=\"empty\">Pages you visit often will appear here.</p>");
     QString list = QStringLiteral("<ul class=\"tiles\">\n");
-    for (const HistoryEntry &page : pages) {
+    for (const HistoryMatch &page : pages) {
         const QString caption = page.title.trimmed().isEmpty() ? page.url : page.title;
         list += QStringLiteral("<li>%1</li>\n").arg(BrowserPages::linkOrText(page.url, caption));
     }
@@ -57,10 +58,9 @@ QString mostVisitedList(const QList<HistoryEntry> &history)
 
 QString startPage(const QString &title, const MakerPagesSource &source)
 {
-    const QList<HistoryEntry> history = source.history ? source.history() : QList<HistoryEntry>();
     return filled(resource(QStringLiteral("start.html")), title,
                   {{QStringLiteral("%SEARCH_PREFIX%"), scriptString(NavigationRules::vurdleSearchPrefix())},
-                   {QStringLiteral("%MOST_VISITED%"), mostVisitedList(history)}});
+                   {QStringLiteral("%MOST_VISITED%"), mostVisitedList(source)}});
 }
 
 QString webAppsPage()
@@ -86,44 +86,14 @@ std::optional<QString> homePageCaption(const QString &path)
     return std::nullopt;
 }
 
+} // namespace
+
 bool isOwnOrMakerPage(const QString &url)
 {
     const QUrl address(url);
     const QString scheme = address.scheme();
     return (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
            || MakerSiteRedirect::redirectFor(address).has_value();
-}
-
-} // namespace
-
-QList<HistoryEntry> mostVisited(const QList<HistoryEntry> &history, int count)
-{
-    struct Tally
-    {
-        HistoryEntry newest;
-        int visits = 0;
-    };
-    QHash<QString, Tally> tallies;
-    for (const HistoryEntry &entry : history) {
-        if (isOwnOrMakerPage(entry.url))
-            continue;
-        Tally &tally = tallies[entry.url];
-        if (tally.visits == 0 || entry.visited > tally.newest.visited)
-            tally.newest = entry;
-        ++tally.visits;
-    }
-    QList<Tally> ranked = tallies.values();
-    std::sort(ranked.begin(), ranked.end(), [](const Tally &a, const Tally &b) {
-        if (a.visits != b.visits)
-            return a.visits > b.visits;
-        if (a.newest.visited != b.newest.visited)
-            return a.newest.visited > b.newest.visited;
-        return a.newest.url < b.newest.url;
-    });
-    QList<HistoryEntry> pages;
-    for (qsizetype i = 0; i < ranked.size() && i < count; ++i)
-        pages << ranked[i].newest;
-    return pages;
 }
 
 std::optional<QByteArray> makerPageContent(const QUrl &ownUrl, const QByteArray &method,

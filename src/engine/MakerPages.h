@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 
 #include <QByteArray>
 #include <QList>
@@ -15,7 +15,8 @@
 // page per web app. Their HTML lies in the browser's resources.
 struct MakerPagesSource
 {
-    std::function<QList<HistoryEntry>()> history;
+    // The `count` addresses visited most often, without those `skip` refuses.
+    std::function<QList<HistoryMatch>(int count, const std::function<bool(const QString &)> &skip)> mostVisited;
 };
 
 // The page for an address under the browser's own scheme, or nothing when
@@ -23,7 +24,6 @@ struct MakerPagesSource
 std::optional<QByteArray> makerPageContent(const QUrl &ownUrl, const QByteArray &method,
                                            const MakerPagesSource &source);
 
-// The `count` web pages visited most often, most visits first and, among
-// equals, the latest visit first; each with its newest title. The browser's
-// own pages and the maker's pages are left out.
-QList<HistoryEntry> mostVisited(const QList<HistoryEntry> &history, int count);
+// Whether the start page's most visited list leaves the address out: the
+// browser's own pages and the maker's pages are not places one goes back to.
+bool isOwnOrMakerPage(const QString &url);

@@ -1,6 +1,6 @@
 #include "engine/TWVLoader.h"
 
-#include "engine/BookmarkStore.h"
+#include "storage/BookmarkStore.h"
 #include "engine/BrowserPagesScheme.h"
 #include "engine/DevToolsWindow.h"
 #include "engine/DownloadFolder.h"
@@ -92,9 +92,8 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
         });
     }
     BrowserPagesSource pages;
-    pages.history = [this] { return m_history ? m_history->entries() : QList<HistoryEntry>(); };
-    pages.searchHistory = [this](const QString &text) {
-        return m_history ? m_history->search(text) : QList<HistoryEntry>();
+    pages.visits = [this](const QString &text, const std::optional<HistoryCursor> &before) {
+        return m_history ? m_history->visits(text, before, BrowserPages::HISTORY_PAGE_SIZE) : HistoryPage{};
     };
     pages.deleteVisit = [this](qint64 id) { return m_history && m_history->remove(id); };
     pages.bookmarks = [this] { return m_bookmarks.get(); };
@@ -112,12 +111,15 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
     applySavedDownloadFolder(profile);
     MakerPagesSource makerPages;
     if (!profile->isOffTheRecord()) // private tabs show no traces of the history
-        makerPages.history = pages.history;
+        makerPages.mostVisited = [this](int count, const std::function<bool(const QString &)> &skip) {
+            return m_history ? m_history->mostVisited(count, skip) : QList<HistoryMatch>();
+        };
     installMakerSite(profile, makerPages);
 }
 
 void TWVLoader::openHistory()
 {
+    m_historyExpiry.reset();
     m_history.reset();
     auto store = std::make_unique<HistoryStore>(UserDataFolder);
     if (!store->isOpen()) {
@@ -126,6 +128,7 @@ void TWVLoader::openHistory()
         return;
     }
     m_history = std::move(store);
+    m_historyExpiry = std::make_unique<HistoryExpiry>(UserDataFolder, Options.historyDays);
 }
 
 void TWVLoader::openBookmarks()
@@ -141,6 +144,7 @@ void TWVLoader::openBookmarks()
 
 void TWVLoader::closeHistory()
 {
+    m_historyExpiry.reset();
     m_history.reset();
 }
 

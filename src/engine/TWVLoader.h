@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BrowserPages.h"
+#include "engine/HistoryExpiry.h"
 #include "settings/EngineOptions.h"
 
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     // The installed extensions, when extensions are enabled; null otherwise.
     ExtensionStore *extensions() const { return m_extensions.get(); }
     void openHistory();
+    // The expiry of old visits, while the history is open.
+    HistoryExpiry *historyExpiry() const { return m_historyExpiry.get(); }
     void openBookmarks();
     void closeHistory();
     // The bookmarks in the user-data folder, opened with the history; null
@@ -70,6 +73,9 @@ public:
 
 Q_SIGNALS:
     void environmentCreated();
+    // The user cleared the browsing history: whatever else remembers where
+    // the user went (the closed tabs of each window) forgets it too.
+    void browsingHistoryCleared();
 
 private:
     void completeStart();
@@ -85,6 +91,7 @@ private:
     QString m_errorMessage;
     QString m_failMessage;
     std::unique_ptr<HistoryStore> m_history;
+    std::unique_ptr<HistoryExpiry> m_historyExpiry;
     std::unique_ptr<BookmarkStore> m_bookmarks;
     std::unique_ptr<ExtensionStore> m_extensions;
     class TWVDownloads *m_downloads = nullptr;

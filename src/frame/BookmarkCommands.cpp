@@ -1,7 +1,7 @@
 #include "frame/BookmarkCommands.h"
 
 #include "app/TfrmParent.h"
-#include "engine/BookmarkStore.h"
+#include "storage/BookmarkStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QMenu>
 #include <QPointer>
 #include <QStandardPaths>
@@ -72,6 +74,13 @@ void fillFolder(QMenu *menu, TFrameChild *frame, BookmarkStore *bookmarks, qint6
                                               menuCaption(b.title.trimmed().isEmpty() ? b.url : b.title));
             action->setProperty("imageIndex", 69);
             action->setData(b.url);
+            if (BookmarkFile::isScriptLink(b.url)) {
+                // Kept from an earlier import, shown but never run: its
+                // script would act in whatever page the tab shows.
+                action->setEnabled(false);
+                action->setToolTip(QStringLiteral("Tarvolo does not run a bookmark's script"));
+                break;
+            }
             QPointer<TFrameChild> target(frame);
             const QString url = b.url;
             QObject::connect(action, &QAction::triggered, frame, [target, url] {
@@ -112,24 +121,53 @@ void openBookmarksPage(TFrameChild *)
     frmParent->createFrame();
 }
 
-QString importFile(BookmarkStore &bookmarks, const QString &path, bool *ok)
+ImportReading readImportFile(const QString &path)
+{
+    ImportReading result;
+    result.path = path;
+    QFile file(path);
+    if (file.size() > BookmarkFile::MAX_BYTES) {
+        result.error = QStringLiteral("\"%1\" is larger than 64 MB.").arg(QDir::toNativeSeparators(path));
+        return result;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return result;
+    }
+    BookmarkFile::Reading reading = BookmarkFile::read(file.read(BookmarkFile::MAX_BYTES + 1));
+    if (!reading.ok()) {
+        result.error = QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reading.error);
+        return result;
+    }
+    result.scriptLinks = BookmarkFile::removeScriptLinks(reading.nodes);
+    result.nodes = std::move(reading.nodes);
+    return result;
+}
+
+QString applyImport(BookmarkStore &bookmarks, const ImportReading &reading, bool *ok)
 {
     if (ok)
         *ok = false;
-    QFile file(path);
-    if (file.size() > BookmarkFile::MAX_BYTES)
-        return QStringLiteral("\"%1\" is larger than 64 MB.").arg(QDir::toNativeSeparators(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    const BookmarkFile::Reading reading = BookmarkFile::read(file.read(BookmarkFile::MAX_BYTES + 1));
-    if (!reading.ok())
-        return QStringLiteral("\"%1\": %2").arg(QDir::toNativeSeparators(path), reading.error);
+    if (!reading.error.isEmpty())
+        return reading.error;
     if (!bookmarks.importNodes(BookmarkStore::TOP_LEVEL, reading.nodes))
         return QStringLiteral("The bookmarks were not imported: %1").arg(bookmarks.errorString());
     if (ok)
         *ok = true;
     const int links = BookmarkFile::linkCount(reading.nodes);
-    return links == 1 ? QStringLiteral("1 bookmark imported.") : QStringLiteral("%1 bookmarks imported.").arg(links);
+    QString message = links == 1 ? QStringLiteral("1 bookmark imported.")
+                                 : QStringLiteral("%1 bookmarks imported.").arg(links);
+    if (reading.scriptLinks > 0)
+        message += QStringLiteral(" %1 bookmarklet%2 (\"javascript:\" addresses) left out: Tarvolo does not run "
+                                  "a bookmark's script in a page.")
+                       .arg(reading.scriptLinks)
+                       .arg(reading.scriptLinks == 1 ? QString() : QStringLiteral("s"));
+    return message;
+}
+
+QString importFile(BookmarkStore &bookmarks, const QString &path, bool *ok)
+{
+    return applyImport(bookmarks, readImportFile(path), ok);
 }
 
 QString exportFile(const BookmarkStore &bookmarks, const QString &path, bool *ok)
@@ -152,9 +190,18 @@ void importBookmarks(TFrameChild *frame)
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), FILE_FILTER);
     if (path.isEmpty() || !store())
         return;
-    bool ok = false;
-    const QString message = importFile(*store(), path, &ok);
-    showMessage(message, ok ? MessageKind::Information : MessageKind::Error, self);
+    // The file is read on a worker thread; the store, which belongs to
+    // this thread, takes the entries when it is done.
+    auto *watcher = new QFutureWatcher<ImportReading>(GlobalWebView2Loader);
+    QObject::connect(watcher, &QFutureWatcher<ImportReading>::finished, watcher, [watcher, self] {
+        watcher->deleteLater();
+        if (!store())
+            return;
+        bool ok = false;
+        const QString message = applyImport(*store(), watcher->result(), &ok);
+        showMessage(message, ok ? MessageKind::Information : MessageKind::Error, self);
+    });
+    watcher->setFuture(QtConcurrent::run(readImportFile, path));
 }
 
 void exportBookmarks(TFrameChild *frame)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "pagerules/BookmarkFile.h"
+
 #include <QString>
+
+#include <vector>
 
 class BookmarkStore;
 class QMenu;
@@ -25,7 +29,21 @@ void importBookmarks(TFrameChild *frame);
 // file as a whole).
 void exportBookmarks(TFrameChild *frame);
 
-// Imports the file into the store; the message for the user.
+// A bookmark file read for import, without its script links.
+struct ImportReading
+{
+    QString path;
+    std::vector<BookmarkNode> nodes;
+    QString error; // why nothing can be imported; empty when the file was read
+    int scriptLinks = 0; // "javascript:" links left out: the browser runs no bookmark's script
+};
+
+// Reads and checks the file: no widget and no store, so it runs on a
+// worker thread (a 64 MB file takes a while).
+ImportReading readImportFile(const QString &path);
+// Adds what was read at the end of the top level; the message for the user.
+QString applyImport(BookmarkStore &store, const ImportReading &reading, bool *ok = nullptr);
+// Both at once, on the calling thread.
 QString importFile(BookmarkStore &store, const QString &path, bool *ok = nullptr);
 // Exports the store into the file; the message for the user.
 QString exportFile(const BookmarkStore &store, const QString &path, bool *ok = nullptr);

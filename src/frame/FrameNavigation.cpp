@@ -7,7 +7,7 @@
 
 #include "pagerules/MakerSite.h"
 #include "app/TfrmParent.h"
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/RequestUrlText.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
@@ -115,6 +115,7 @@ void TFrameChild::go()
     // else to the maker's search page.
     const QString address = currentSuggestions().typedTarget(edtAddress->text()).url;
     edtAddress->setText(address);
+    m_nextVisitKind = VisitKind::Typed;
     WVBrowser1->Navigate(address);
 }
 
@@ -224,6 +225,7 @@ void TFrameChild::btnRefreshClick()
     setOffline();
     focusBrowser();
     if (WVBrowser1->Initialized()) {
+        m_nextVisitKind = VisitKind::Reload;
         WVBrowser1->RefreshIgnoreCache();
         return;
     }
@@ -312,6 +314,7 @@ void TFrameChild::WVBrowser1NavigationCompleted(bool success, const QUrl &)
     QPointer<TFrameChild> self(this);
     if (success)
         recordVisit();
+    m_nextVisitKind = VisitKind::Link;
     btnNewTab->setEnabled(true);
     isContextMenuEnabled = false;
     dispatchPendingMessages();
@@ -347,7 +350,7 @@ void TFrameChild::recordVisit()
     // The browser's own pages are not visits.
     if (QUrl(source).scheme().compare(QLatin1String("edge"), Qt::CaseInsensitive) == 0)
         return;
-    if (!history->record(source, WVBrowser1->DocumentTitle(), QDateTime::currentDateTime()))
+    if (!history->record(source, WVBrowser1->DocumentTitle(), QDateTime::currentDateTime(), m_nextVisitKind))
         qWarning("%s", qPrintable(history->errorString()));
 }
 

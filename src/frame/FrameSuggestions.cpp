@@ -6,8 +6,8 @@
 #include "app/MainWindowClosedTabs.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "engine/BookmarkStore.h"
-#include "engine/HistoryStore.h"
+#include "storage/BookmarkStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/AddressSuggester.h"
@@ -144,9 +144,8 @@ void TFrameChild::forgetHistoryAddress(const QString &url)
     HistoryStore *history = GlobalWebView2Loader ? GlobalWebView2Loader->history() : nullptr;
     if (!history)
         return;
-    // Every visit of the address; HistoryStore::removeAddress does it in one step once it is there.
-    for (const HistoryEntry &visit : history->search(url))
-        if (visit.url == url && !history->remove(visit.id))
-            qWarning("%s", qPrintable(history->errorString()));
+    // The address and every visit of it.
+    if (!history->removeAddress(url))
+        qWarning("%s", qPrintable(history->errorString()));
     HistoryLookup::instance()->forget();
 }

@@ -1,10 +1,8 @@
 #include "frame/HistoryLookup.h"
 
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QHash>
 #include <QPointer>
 #include <QThread>
 
@@ -12,20 +10,6 @@
 #include <memory>
 
 namespace {
-
-double visitWeight(const QDateTime &visited, const QDateTime &now)
-{
-    const qint64 days = visited.daysTo(now);
-    if (days <= 4)
-        return 100;
-    if (days <= 14)
-        return 70;
-    if (days <= 31)
-        return 50;
-    if (days <= 90)
-        return 30;
-    return 10;
-}
 
 QString questionKey(const QString &folder, const QString &word, int limit)
 {
@@ -36,32 +20,11 @@ QString questionKey(const QString &folder, const QString &word, int limit)
 
 QList<SuggestionCandidate> historyCandidates(const HistoryStore &history, const QString &word, int limit)
 {
-    struct Address
-    {
-        SuggestionCandidate candidate;
-        double score = 0;
-    };
-    const QDateTime now = QDateTime::currentDateTime();
-    QHash<QString, qsizetype> byUrl;
-    QList<Address> addresses;
-    // Newest first, so an address keeps the title of its last visit.
-    // HistoryStore::suggest ranks in the store once it is there.
-    for (const HistoryEntry &visit : history.search(word)) {
-        auto found = byUrl.constFind(visit.url);
-        if (found == byUrl.cend()) {
-            found = byUrl.insert(visit.url, addresses.size());
-            addresses.append({{visit.url, visit.title, 0, -1}, 0});
-        }
-        addresses[*found].score += visitWeight(visit.visited, now);
-    }
-    std::stable_sort(addresses.begin(), addresses.end(),
-                     [](const Address &a, const Address &b) { return a.score > b.score; });
+    // The store ranks by frecency: visit counts weighed by recency, typed
+    // visits above followed links.
     QList<SuggestionCandidate> best;
-    for (const Address &address : std::as_const(addresses)) {
-        if (best.size() >= limit)
-            break;
-        best.append(address.candidate);
-    }
+    for (const HistoryMatch &match : history.suggest(word, limit))
+        best.append({match.url, match.title, 0, -1});
     return best;
 }
 

@@ -53,6 +53,5 @@ private:
 };
 
 class HistoryStore;
-// The history's visits of the word, one row per address, best first: each
-// visit counts by its age, recent ones most.
+// The history's addresses matching the word, best first (the store's frecency).
 QList<SuggestionCandidate> historyCandidates(const HistoryStore &history, const QString &word, int limit);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/VisitKind.h"
+
 #include <QFile>
 #include <QFrame>
 #include <QIcon>
@@ -335,6 +337,9 @@ private:
 
     QString FHomepage;
     QString m_pageAddress; // the address box's text
+    // How the navigation under way began, for the history's ranking: typed
+    // into the address box, a reload, or (by default) anything else.
+    VisitKind m_nextVisitKind = VisitKind::Link;
     std::unique_ptr<NewWindowArgs> FArgs;
     bool m_openedForNewWindow = false;
 };

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace BookmarkFile {
 
 namespace {
@@ -27,6 +29,19 @@ QString escaped(const QString &text)
     return out;
 }
 
+// The ";" that ends the character reference starting at `text[ampersand]`,
+// or -1. Only the longest reference's length is looked at, so a text of
+// many "&" without ";" is read in linear time.
+qsizetype referenceEnd(QStringView text, qsizetype ampersand)
+{
+    constexpr qsizetype LONGEST_REFERENCE = 12;
+    const qsizetype stop = std::min(text.size(), ampersand + LONGEST_REFERENCE + 1);
+    for (qsizetype i = ampersand + 1; i < stop; ++i)
+        if (text.at(i) == QLatin1Char(';'))
+            return i;
+    return -1;
+}
+
 // Decodes the character references of HTML text: the named ones bookmark
 // files use and every numeric one. Anything else stays as written.
 QString decoded(QStringView text)
@@ -46,8 +61,8 @@ QString decoded(QStringView text)
             ++i;
             continue;
         }
-        const qsizetype semicolon = text.indexOf(QLatin1Char(';'), i + 1);
-        if (semicolon < 0 || semicolon - i > 12) {
+        const qsizetype semicolon = referenceEnd(text, i);
+        if (semicolon < 0) {
             out += c;
             ++i;
             continue;
@@ -265,6 +280,9 @@ Reading read(const QByteArray &data)
             BookmarkNode separator;
             separator.kind = BookmarkNode::Kind::Separator;
             lists.back()->push_back(separator);
+            // A list after the line is no folder's: its entries must not
+            // go into the separator.
+            folderWaitsForList = false;
         }
     }
     if (!sawList) {
@@ -287,6 +305,25 @@ QByteArray write(const std::vector<BookmarkNode> &nodes)
     writeNodes(out, nodes, 1);
     out += "</DL><p>\n";
     return out;
+}
+
+bool isScriptLink(const QString &url)
+{
+    return url.trimmed().startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive);
+}
+
+int removeScriptLinks(std::vector<BookmarkNode> &nodes)
+{
+    int removed = 0;
+    for (BookmarkNode &node : nodes)
+        removed += removeScriptLinks(node.children);
+    const auto script = [](const BookmarkNode &node) {
+        return node.kind == BookmarkNode::Kind::Link && isScriptLink(node.url);
+    };
+    const auto firstRemoved = std::remove_if(nodes.begin(), nodes.end(), script);
+    removed += int(std::distance(firstRemoved, nodes.end()));
+    nodes.erase(firstRemoved, nodes.end());
+    return removed;
 }
 
 int linkCount(const std::vector<BookmarkNode> &nodes)

@@ -46,6 +46,13 @@ Reading read(const QByteArray &data);
 // HTML (so "&", "<", ">" and quotes come back as they were).
 QByteArray write(const std::vector<BookmarkNode> &nodes);
 
+// Whether a link runs script instead of opening a page ("javascript:"
+// addresses, in any letter case and after blanks).
+bool isScriptLink(const QString &url);
+
+// Takes every script link out of `nodes` (folders included); how many.
+int removeScriptLinks(std::vector<BookmarkNode> &nodes);
+
 // Number of links in `nodes`, folders included.
 int linkCount(const std::vector<BookmarkNode> &nodes);
 

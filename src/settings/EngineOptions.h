@@ -15,4 +15,5 @@ struct EngineOptions
     bool disableBackgroundNetworking = true;
     bool enableTrackingPrevention = true;
     QString spellCheckLanguage; // the settings' choice; empty: the system's language
+    int historyDays = 90; // visits older than this are forgotten at idle; 0 keeps them all
 };

@@ -41,6 +41,7 @@ const std::vector<SettingRow> &settingRows()
         {SECTION_GENERAL, KEY_SPELL_CHECK_LANGUAGE, &R::FSpellCheckLanguage, true},
         {SECTION_GENERAL, KEY_AD_BLOCKER, &R::FAdBlocker, false},
         {SECTION_GENERAL, KEY_SEARCH_KEYWORDS, &R::FSearchKeywords, false},
+        {SECTION_GENERAL, KEY_HISTORY_DAYS, &R::FHistoryDays, false},
         {SECTION_SECURITY, KEY_SMART_SCREEN, &R::FSmartScreen, true},
         {SECTION_ENVIRONMENT, KEY_BLOCK_IMAGES, &R::FBlockImages, false},
         {SECTION_ENVIRONMENT, KEY_PRIVATE_MODE, &R::FPrivateMode, false},
@@ -116,6 +117,7 @@ EngineOptions engineOptionsOf(const TSettingsRecord &rec)
     options.enableTrackingPrevention = rec.FEnableTrackingPrevention;
     options.smartScreen = rec.FSmartScreen;
     options.spellCheckLanguage = rec.FSpellCheckLanguage;
+    options.historyDays = rec.FHistoryDays;
     return options;
 }
 
@@ -124,14 +126,6 @@ EngineOptions readEngineOptions(const QString &iniPath)
     TSettingsRecord rec;
     readSettingsFile(rec, iniPath);
     return engineOptionsOf(rec);
-}
-
-void saveSettingsDialogValues(const TSettingsRecord &rec, const QString &iniPath)
-{
-    IniFile ini(iniPath);
-    for (const SettingRow &row : settingRows())
-        if (row.inSettingsDialog)
-            writeSetting(ini, rec, row);
 }
 
 void writeDeleteHistoryChoices(

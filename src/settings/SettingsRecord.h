@@ -36,6 +36,7 @@ inline constexpr QLatin1String KEY_ASK_FOR_DOWNLOADS("AskForDownloads");
 inline constexpr QLatin1String KEY_MEDIA_AUTO_PLAY("MediaAutoPlay");
 inline constexpr QLatin1String KEY_ENABLE_GPU("EnableGPU");
 inline constexpr QLatin1String KEY_SPELL_CHECK_LANGUAGE("SpellCheckLanguage");
+inline constexpr QLatin1String KEY_HISTORY_DAYS("HistoryDays");
 inline constexpr QLatin1String KEY_MUTE_AUDIO("MuteAudio");
 inline constexpr QLatin1String KEY_DELETE_HISTORY_ON_CLOSE("DeleteHistoryOnClose");
 inline constexpr QLatin1String KEY_DISABLE_WEB_SECURITY("DisableWebSecurity");
@@ -103,6 +104,8 @@ struct TSettingsRecord
     bool FEnableTrackingPrevention = true;
     // The spelling dictionary's language, such as "en-US"; empty: the system's.
     QString FSpellCheckLanguage;
+    // Visits older than this many days are forgotten; 0 keeps them all.
+    int FHistoryDays = 90;
     bool FNextToCurrentTabPage = false;
     bool FAdBlocker = true;
     // The address box's search keywords ("w text"), see DEFAULT_SEARCH_KEYWORDS.
@@ -149,10 +152,6 @@ void readSettingsFile(TSettingsRecord &rec, const QString &iniPath);
 // The eight engine-wide options, read before the engine starts.
 EngineOptions readEngineOptions(const QString &iniPath);
 EngineOptions engineOptionsOf(const TSettingsRecord &rec);
-
-// Settings dialog Save: writes the dialog's keys from the record's fields,
-// which the dialog has set from its controls.
-void saveSettingsDialogValues(const TSettingsRecord &rec, const QString &iniPath);
 
 // Clear-data dialog: writes the seven keys, then sets the fields.
 void writeDeleteHistoryChoices(

@@ -5,6 +5,7 @@
 #include "app/MainWindowClosedTabs.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
+#include "engine/BrowsingData.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
@@ -119,6 +120,23 @@ private Q_SLOTS:
         QCOMPARE(w->tabCount(), 1);
         QVERIFY(MainWindowClosedTabs::closedTabsOf(w).isEmpty());
         w->FPrivateMode = false;
+    }
+
+    // Clearing the browsing history leaves no address that Ctrl+Shift+T
+    // could bring back.
+    void clearingTheHistoryForgetsTheClosedTabs()
+    {
+        TfrmParent *w = openWithTabs(2);
+        const QUrl a = fx->server.url("/a.html");
+        w->tabAt(1)->FBrowser->Navigate(a);
+        QVERIFY(fx->waitForLoaded(w->tabAt(1), a));
+        w->closeTab(1);
+        QCOMPARE(MainWindowClosedTabs::closedTabsOf(w).entries().size(), 1);
+        QCOMPARE(clearBrowsingData(w->tabAt(0)->FBrowser, BrowsingDataKind::BrowsingHistory, {}),
+                 ClearRequest::Accepted);
+        QVERIFY(MainWindowClosedTabs::closedTabsOf(w).isEmpty());
+        MainWindowClosedTabs::reopen(w, 0);
+        QCOMPARE(w->tabCount(), 1);
     }
 };
 

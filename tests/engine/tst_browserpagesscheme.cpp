@@ -10,16 +10,26 @@
 namespace {
 
 // The addresses of the page's links of one class, as the engine reads them.
-QList<QUrl> linksOfClass(const QString &html, const QString &cls)
+QList<QUrl> linksWith(const QString &html, const QString &attribute, const QString &value)
 {
     QList<QUrl> out;
-    const QRegularExpression link(QStringLiteral("class=\"%1\" href=\"([^\"]+)\"").arg(cls));
+    const QRegularExpression link(QStringLiteral("%1=\"%2\" href=\"([^\"]+)\"").arg(attribute, value));
     for (const QRegularExpressionMatch &m : link.globalMatch(html)) {
         QString href = m.captured(1);
         href.replace(QLatin1String("&amp;"), QLatin1String("&"));
         out << QUrl(href);
     }
     return out;
+}
+
+QList<QUrl> linksOfClass(const QString &html, const QString &cls)
+{
+    return linksWith(html, QStringLiteral("class"), cls);
+}
+
+QList<QUrl> linksWithId(const QString &html, const QString &id)
+{
+    return linksWith(html, QStringLiteral("id"), id);
 }
 
 QString withKey(QString url)
@@ -62,7 +72,7 @@ private Q_SLOTS:
         QList<DownloadRecord> downloads;
         EngineOptions options;
         BrowserPagesSource source;
-        source.history = [&] { return visits; };
+        source.visits = [&](const QString &, const std::optional<HistoryCursor> &) { return HistoryPage{visits, {}}; };
         source.downloads = [&] { return downloads; };
         source.options = [&] { return options; };
 
@@ -94,10 +104,13 @@ private Q_SLOTS:
         QStringList searches;
         QList<qint64> deleted;
         BrowserPagesSource source;
-        source.history = [&] { return visits; };
-        source.searchHistory = [&](const QString &text) {
+        QList<std::optional<HistoryCursor>> starts;
+        source.visits = [&](const QString &text, const std::optional<HistoryCursor> &before) {
+            starts << before;
+            if (text.isEmpty())
+                return HistoryPage{visits, HistoryCursor{1234, 8}};
             searches << text;
-            return visits.mid(0, 1);
+            return HistoryPage{visits.mid(0, 1), {}};
         };
         source.deleteVisit = [&](qint64 id) {
             deleted << id;
@@ -128,8 +141,24 @@ private Q_SLOTS:
         QVERIFY(!browserPageAction(QUrl(withKey("edge://flags/delete?id=8")), "GET", source));
         QCOMPARE(deleted, QList<qint64>{7});
 
-        // The menu's address of the whole list is served too.
-        QVERIFY(QString::fromUtf8(*browserPageContent(QUrl("edge://history/all"), "GET", source)).contains("Beta"));
+        // The menu's address of the whole list is served too, one page at a
+        // time: the "Older" link goes on from where the page ended.
+        const QString all = QString::fromUtf8(*browserPageContent(QUrl("edge://history/all"), "GET", source));
+        QVERIFY(all.contains("Beta"));
+        QVERIFY(!found.contains("id=\"older\""));
+        const QList<QUrl> older = linksWithId(all, "older");
+        QCOMPARE(older.size(), 1);
+        starts.clear();
+        QVERIFY(browserPageContent(older[0], "GET", source));
+        QCOMPARE(starts.size(), 1);
+        QVERIFY(starts[0].has_value());
+        QCOMPARE(starts[0]->visitedMs, 1234);
+        QCOMPARE(starts[0]->id, 8);
+        // A start that is no cursor is the first page.
+        starts.clear();
+        QVERIFY(browserPageContent(QUrl("edge://history/?before=12x"), "GET", source));
+        QCOMPARE(starts.size(), 1);
+        QVERIFY(!starts[0].has_value());
     }
 
     void bookmarksPageChangesTheStoreOnlyWithTheKey()

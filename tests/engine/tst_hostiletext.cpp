@@ -5,11 +5,11 @@
 #include "app/CommandLine.h"
 #include "pagerules/MakerSite.h"
 #include "app/NewWindowScript.h"
-#include "engine/BookmarkStore.h"
+#include "storage/BookmarkStore.h"
 #include "engine/BrowserPages.h"
 #include "engine/BrowsingData.h"
 #include "engine/ExtensionStore.h"
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/MakerPages.h"
 #include "engine/MakerSiteRedirect.h"
 #include "engine/SignInScripts.h"
@@ -263,8 +263,12 @@ function clearInterval() {}
         QFETCH(QString, text);
         const QUrl own = *MakerSiteRedirect::redirectFor(QUrl(MakerSite::baseUrl()));
         const auto pageWith = [&own](const QString &url, const QString &title) {
-            const MakerPagesSource source{[=] {
-                return QList<HistoryEntry>{{url, title, when(1)}, {QStringLiteral("https://other.example/"), title, when(2)}};
+            const MakerPagesSource source{[=](int, const std::function<bool(const QString &)> &skip) {
+                QList<HistoryMatch> pages;
+                for (const QString &address : {url, QStringLiteral("https://other.example/")})
+                    if (!skip(address))
+                        pages << HistoryMatch{address, title, 1, 0, when(1), 1};
+                return pages;
             }};
             return QString::fromUtf8(*makerPageContent(own, "GET", source));
         };
@@ -391,9 +395,13 @@ function clearInterval() {}
         QCOMPARE(entries[1].url, stored);
         QCOMPARE(entries[1].title, stored);
         // A search for the text finds that visit and nothing else.
-        const QList<HistoryEntry> found = reopened.search(text);
+        const QList<HistoryEntry> found = reopened.visits(text, std::nullopt, 10).visits;
         QCOMPARE(found.size(), 1);
         QCOMPARE(found[0].url, stored);
+        // Typed into the address box, the text is words, never the word
+        // index's query language.
+        for (const HistoryMatch &match : reopened.suggest(text, 5))
+            QVERIFY(match.url == stored || match.url == QStringLiteral("https://after.example/"));
     }
 
     // The address handed to a second copy of the browser is one argument it

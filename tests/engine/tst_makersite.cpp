@@ -7,6 +7,7 @@
 #include "engine/MakerSiteRedirect.h"
 #include "pagerules/NavigationRules.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace MakerSiteRedirect;
@@ -125,8 +126,10 @@ private Q_SLOTS:
 
     void startPageListsTheMostVisitedPagesEscaped()
     {
+        QTemporaryDir dir;
+        HistoryStore history(dir.path());
         const QDateTime t0 = QDateTime::currentDateTime();
-        QList<HistoryEntry> visits{
+        const QList<HistoryEntry> visits{
             {"https://a.example/", "Old A", t0.addSecs(-50)},
             {"https://b.example/", "B <b>", t0.addSecs(-40)},
             {"https://a.example/", "New A", t0.addSecs(-30)},
@@ -134,15 +137,20 @@ private Q_SLOTS:
             {"edge://history", "History", t0},
             {"https://www.maker.example/home.html", "Maker", t0},
             {"javascript:alert(1)", "Script", t0},
+            {"edge://history", "History", t0},
         };
-        const QList<HistoryEntry> top = mostVisited(visits, 2);
+        for (const HistoryEntry &visit : visits)
+            QVERIFY(history.record(visit.url, visit.title, visit.visited));
+        const QList<HistoryMatch> top = history.mostVisited(2, isOwnOrMakerPage);
         QCOMPARE(top.size(), 2);
         QCOMPARE(top[0].url, QString("https://a.example/"));
         QCOMPARE(top[0].title, QString("New A"));
         QCOMPARE(top[1].url, QString("https://c.example/")); // the later of the single visits
 
         MakerPagesSource source;
-        source.history = [&] { return visits; };
+        source.mostVisited = [&](int count, const std::function<bool(const QString &)> &skip) {
+            return history.mostVisited(count, skip);
+        };
         const QString page = QString::fromUtf8(
             *makerPageContent(QUrl("tarvolo://www.maker.example/start.html"), "GET", source));
         QVERIFY(page.contains("B &lt;b&gt;"));

@@ -3,7 +3,7 @@
 // local server that the tab visited.
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/AddressSuggester.h"

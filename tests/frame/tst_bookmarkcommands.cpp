@@ -5,8 +5,8 @@
 // links are clicked in a real page.
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "engine/BookmarkStore.h"
-#include "engine/HistoryStore.h"
+#include "storage/BookmarkStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/BookmarkCommands.h"
@@ -107,7 +107,8 @@ private Q_SLOTS:
         fx->prompts.messages.clear();
         fx->prompts.openFileAnswers.enqueue(fixture);
         BookmarkCommands::importBookmarks(frame);
-        QCOMPARE(fx->prompts.texts(), QStringList{"5 bookmarks imported."});
+        // The file is read on a worker thread: the message comes after.
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompts.texts(), QStringList{"5 bookmarks imported."}, 10000);
         QCOMPARE(store()->children(BookmarkStore::TOP_LEVEL).size(), 4);
 
         const QString exported = dir.filePath("out.html");
@@ -128,7 +129,7 @@ private Q_SLOTS:
         fx->prompts.messages.clear();
         fx->prompts.openFileAnswers.enqueue(junk);
         BookmarkCommands::importBookmarks(frame);
-        QCOMPARE(fx->prompts.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompts.messages.size(), 1, 10000);
         QCOMPARE(fx->prompts.messages[0].kind, MessageKind::Error);
         QVERIFY(fx->prompts.messages[0].text.contains("not a bookmark file"));
         QCOMPARE(store()->children(BookmarkStore::TOP_LEVEL).size(), 4);
@@ -139,6 +140,45 @@ private Q_SLOTS:
         BookmarkCommands::exportBookmarks(frame);
         QCOMPARE(fx->prompts.messages.size(), 1);
         QCOMPARE(fx->prompts.messages[0].kind, MessageKind::Error);
+    }
+
+    // A bookmarklet would run its script in whatever page the tab shows:
+    // an import leaves them out and says how many, and one kept from
+    // before is shown greyed out and never runs.
+    void scriptBookmarksAreNeverRun()
+    {
+        TBrowserTab *tab = fx->openWindowOn(fx->server.url("/a.html"));
+        QVERIFY(tab);
+        TFrameChild *frame = tab->FBrowserFrame;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("scripts.html");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<DL><DT><A HREF=\"https://kept.example/\">Kept</A>"
+                "<DT><A HREF=\"javascript:document.title='ran'\">Bookmarklet</A>"
+                "<DT><H3>F</H3><DL><DT><A HREF=\" JavaScript:alert(1)\">Another</A></DL></DL>");
+        f.close();
+        fx->prompts.messages.clear();
+        fx->prompts.openFileAnswers.enqueue(file);
+        BookmarkCommands::importBookmarks(frame);
+        QTRY_COMPARE_WITH_TIMEOUT(fx->prompts.messages.size(), 1, 10000);
+        QCOMPARE(fx->prompts.messages[0].kind, MessageKind::Information);
+        QVERIFY2(fx->prompts.messages[0].text.startsWith("1 bookmark imported. 2 bookmarklets"),
+                 qPrintable(fx->prompts.messages[0].text));
+        const QList<Bookmark> top = store()->children(BookmarkStore::TOP_LEVEL);
+        QCOMPARE(top.size(), 2);
+        QCOMPARE(top[0].url, QStringLiteral("https://kept.example/"));
+        QVERIFY(store()->children(top[1].id).isEmpty());
+
+        store()->addLink(BookmarkStore::TOP_LEVEL, "Old bookmarklet", "javascript:document.title='ran'");
+        QMenu *menu = bookmarksMenu(frame);
+        QAction *script = menu->actions().last();
+        QCOMPARE(script->text(), QStringLiteral("Old bookmarklet"));
+        QVERIFY(!script->isEnabled());
+        script->setEnabled(true); // even forced, it has nothing to run
+        script->trigger();
+        QTest::qWait(500);
+        QCOMPARE(evaluateScript(tab, "document.title").toString(), QStringLiteral("Page A & more"));
     }
 
     void bookmarksPageChangesTheBookmarksInTheEngine()
@@ -195,8 +235,9 @@ private Q_SLOTS:
         // Deleting one entry comes back to the same search.
         evaluateScript(tab, "document.querySelector('#visits li a.delete').click()");
         QTRY_COMPARE_WITH_TIMEOUT(history->entries().size(), 2, 10000);
-        QCOMPARE(history->search("alpha").size(), 1);
-        QCOMPARE(history->search("alpha")[0].title, QStringLiteral("Alpha one")); // the newest one went
+        const QList<HistoryEntry> left = history->visits("alpha", std::nullopt, 10).visits;
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(left[0].title, QStringLiteral("Alpha one")); // the newest one went
         QTRY_COMPARE_WITH_TIMEOUT(evaluateScript(tab, "document.querySelectorAll('#visits li').length").toInt(), 1, 10000);
         QCOMPARE(QUrl(tab->FBrowser->Source()).query(), QStringLiteral("q=ALPHA"));
     }

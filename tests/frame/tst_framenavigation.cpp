@@ -4,7 +4,7 @@
 #include "pagerules/MakerSite.h"
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "pagerules/NavigationRules.h"
@@ -369,6 +369,30 @@ private Q_SLOTS:
         fx->loader->closeHistory();
         fx->loader->openHistory();
         QVERIFY(!fx->loader->history()->entries().first().url.startsWith("edge:"));
+    }
+
+    // The address box's Enter counts as a typed visit, which the address
+    // box's suggestions rank above a link followed; a reload as a reload.
+    void typedAndFollowedVisitsAreToldApart()
+    {
+        TBrowserTab *tab = openTab("/a.html");
+        QVERIFY(tab);
+        HistoryStore *history = fx->loader->history();
+        QVERIFY(history->clear());
+        TFrameChild *frame = tab->FBrowserFrame;
+        frame->edtAddress->setText(address("/b.html"));
+        Q_EMIT frame->edtAddress->returnPressed();
+        QVERIFY(fx->waitForLoaded(tab, fx->server.url("/b.html")));
+        QTRY_COMPARE(history->entries().size(), 1);
+        tab->FBrowser->Navigate(address("/a.html"));
+        QVERIFY(fx->waitForLoaded(tab, fx->server.url("/a.html")));
+        QTRY_COMPARE(history->entries().size(), 2);
+        const HistoryMatch typed = history->suggest("b.html", 1).value(0);
+        QCOMPARE(typed.url, address("/b.html"));
+        QCOMPARE(typed.typedCount, 1);
+        const HistoryMatch followed = history->suggest("a.html", 1).value(0);
+        QCOMPARE(followed.visitCount, 1);
+        QCOMPARE(followed.typedCount, 0);
     }
 
     void toolBarButtonsDriveTheView()

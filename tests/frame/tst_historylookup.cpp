@@ -1,6 +1,6 @@
 // The history's rows for the address box: one per address, ranked by how
 // often and how recently it was visited, searched on the lookup's thread.
-#include "engine/HistoryStore.h"
+#include "storage/HistoryStore.h"
 #include "frame/HistoryLookup.h"
 
 #include <QSignalSpy>

@@ -119,6 +119,45 @@ private Q_SLOTS:
                                     entry("B", "https://b.example/")}));
     }
 
+    // A line between a folder's heading and its list: the list's entries
+    // are kept (in the enclosing list), never hung below the separator
+    // where no menu, page or export would show them.
+    void separatorAfterFolderHeadingKeepsTheEntries()
+    {
+        const BookmarkFile::Reading reading
+            = BookmarkFile::read("<DL><DT><H3>F</H3><HR><DL><DT><A HREF=\"https://x.example/\">x</A></DL></DL>");
+        QVERIFY2(reading.ok(), qPrintable(reading.error));
+        QCOMPARE(reading.nodes, (std::vector<BookmarkNode>{folder("F", 0, {}), separator(), entry("x", "https://x.example/")}));
+        QCOMPARE(BookmarkFile::read(BookmarkFile::write(reading.nodes)).nodes, reading.nodes);
+    }
+
+    void characterReferencesAreDecodedWithinTheirLength_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("named") << "a &amp; b &lt;c&gt;" << "a & b <c>";
+        QTest::newRow("numeric") << "&#233;&#xE9;&#X1F680;" << QString::fromUtf8("éé🚀");
+        QTest::newRow("longest length") << "&#0000000233;" << QString::fromUtf8("é");
+        QTest::newRow("one too long") << "&#00000000233;" << "&#00000000233;";
+        QTest::newRow("no semicolon") << "fish & chips" << "fish & chips";
+        QTest::newRow("semicolon far behind") << "& then much later;" << "& then much later;";
+        QTest::newRow("unknown name") << "&bogus; &amp" << "&bogus; &amp";
+        QTest::newRow("surrogate number") << "&#xD800;" << "&#xD800;";
+        // Every "&" of a long run is looked at once: a run that took seconds
+        // before reads at once (and must come back whole).
+        QTest::newRow("run of ampersands") << QString(256 * 1024, QLatin1Char('&')) + ";"
+                                           << QString(256 * 1024, QLatin1Char('&')) + ";";
+    }
+    void characterReferencesAreDecodedWithinTheirLength()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, read);
+        const BookmarkFile::Reading reading
+            = BookmarkFile::read("<DL><DT><A HREF=\"https://x.example/\">" + title.toUtf8() + "</A></DL>");
+        QCOMPARE(reading.nodes.size(), size_t(1));
+        QCOMPARE(reading.nodes[0].title, read);
+    }
+
     void notABookmarkFileIsRefused_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -79,8 +79,8 @@ private slots:
     void readsValuesAsStored();
     void engineOptions();
 
-    void saveWritesDialogKeysInOrder();
     void everyWrittenKeyReadsBack();
+    void historyDaysIsReadFromTheFileOnly();
     void deleteHistoryChoices();
     void crossSwitches_data();
     void crossSwitches();
@@ -246,50 +246,6 @@ void TestSettingsRecord::engineOptions()
     QCOMPARE(rec.FSmartScreen, flipped.smartScreen);
 }
 
-void TestSettingsRecord::saveWritesDialogKeysInOrder()
-{
-    TSettingsRecord rec;
-    rec.FDefaultDownloadFolder = QStringLiteral("/home/u/Downloads");
-    rec.FZoom = 125;
-    rec.FDefaultHomePageIndex = 9;
-    rec.FMuteAudio = true;
-    rec.FNextToCurrentTabPage = true;
-    saveSettingsDialogValues(rec, m_path);
-
-    QCOMPARE(readBytes(m_path),
-        QByteArray("[General Settings]\n"
-                   "DefaultDownloadFolder=/home/u/Downloads\n"
-                   "DefaultZoom=125\n"
-                   "InternetRouterAddress=https://192.168.1.1\n"
-                   "NASDeviceAddress=https://192.168.1.1\n"
-                   "DefaultHomePageIndex=9\n"
-                   "AutoSavePasswords=1\n"
-                   "AskForDownloads=0\n"
-                   "MediaAutoPlay=0\n"
-                   "EnableGPU=1\n"
-                   "MuteAudio=1\n"
-                   "DeleteHistoryOnClose=0\n"
-                   "DisableWebSecurity=0\n"
-                   "AllowInsecureLocalhost=1\n"
-                   "DisableBackgroundNetworking=1\n"
-                   "EnableTrackingPrevention=1\n"
-                   "NextToCurrentTabPage=1\n"
-                   "SpellCheckLanguage=\n"
-                   "[Security Settings]\n"
-                   "SmartScreen=1\n"));
-
-    // A second Save changes values in place and adds nothing.
-    rec.FZoom = 80;
-    rec.FDefaultDownloadFolder.clear();
-    saveSettingsDialogValues(rec, m_path);
-    TSettingsRecord reread;
-    readSettingsFile(reread, m_path);
-    QCOMPARE(reread.FZoom, 80);
-    QCOMPARE(reread.FDefaultDownloadFolder, QString(""));
-    QCOMPARE(reread.FDefaultHomePageIndex, 9);
-    QCOMPARE(readBytes(m_path).count('\n'), 20);
-}
-
 void TestSettingsRecord::everyWrittenKeyReadsBack()
 {
     // Drive every writer with values off the defaults, then read into a
@@ -304,7 +260,13 @@ void TestSettingsRecord::everyWrittenKeyReadsBack()
     rec.FDefaultHomePageIndex = 4;
     for (const BoolKey &k : boolKeys)
         rec.*k.field = !k.defaultValue;
-    saveSettingsDialogValues(rec, m_path);
+    {
+        // The settings dialog's keys, as its Save writes them (dialogs/).
+        IniFile ini(m_path);
+        for (const SettingRow &row : settingRows())
+            if (row.inSettingsDialog)
+                writeSetting(ini, rec, row);
+    }
 
     DeleteHistoryChoices choices = deleteHistoryChoicesOf(rec);
     writeDeleteHistoryChoices(rec, m_path, choices);
@@ -335,6 +297,16 @@ void TestSettingsRecord::everyWrittenKeyReadsBack()
     }
     QVERIFY(!reread.FAdBlocker);
     QVERIFY(reread.FBlockImages);
+}
+
+// The history's age limit has no field in the dialog: it is read from the
+// file (90 days unless set there) and handed to the engine.
+void TestSettingsRecord::historyDaysIsReadFromTheFileOnly()
+{
+    QCOMPARE(readEngineOptions(m_path).historyDays, 90);
+    writeBytes(m_path, "[General Settings]\nHistoryDays=30\n");
+    QCOMPARE(readEngineOptions(m_path).historyDays, 30);
+    QVERIFY(!settingRowOf(&TSettingsRecord::FHistoryDays).inSettingsDialog);
 }
 
 void TestSettingsRecord::deleteHistoryChoices()
@@ -481,10 +453,6 @@ void TestSettingsRecord::failedWritesKeepNewFieldValues()
     choices.cookies = false;
     QVERIFY_THROWS_EXCEPTION(IniWriteError, writeDeleteHistoryChoices(rec, badPath, choices));
     QVERIFY(rec.FCookies); // set only once the file holds the choice
-
-    rec.FZoom = 250;
-    QVERIFY_THROWS_EXCEPTION(IniWriteError, saveSettingsDialogValues(rec, badPath));
-    QCOMPARE(rec.FZoom, 250);
 }
 
 void TestSettingsRecord::settingsFileBesideExecutable()

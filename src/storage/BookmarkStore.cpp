@@ -1,6 +1,6 @@
-#include "engine/BookmarkStore.h"
+#include "storage/BookmarkStore.h"
 
-#include "engine/SqliteFile.h"
+#include "storage/SqliteFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

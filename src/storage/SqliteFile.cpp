@@ -1,4 +1,4 @@
-#include "engine/SqliteFile.h"
+#include "storage/SqliteFile.h"
 
 #include <QAtomicInteger>
 #include <QDir>

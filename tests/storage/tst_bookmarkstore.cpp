@@ -1,7 +1,7 @@
 // The bookmarks file: changes are kept across reopening, folders keep their
 // order, moves cannot make a loop, and a bookmark file goes in and comes
 // out the same.
-#include "engine/BookmarkStore.h"
+#include "storage/BookmarkStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

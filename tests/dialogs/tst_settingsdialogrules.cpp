@@ -1,0 +1,71 @@
+// The settings dialog's Save apart from its widgets: every key of the
+// dialog written in the file's order, in place on a second Save.
+#include "dialogs/SettingsDialogRules.h"
+#include "support/FileBytes.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettingsDialogRules : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_path;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("Settings.ini"));
+        QFile::remove(m_path);
+    }
+    void saveWritesDialogKeysInOrder();
+};
+
+void TestSettingsDialogRules::saveWritesDialogKeysInOrder()
+{
+    TSettingsRecord rec;
+    SettingsDialogValues values = settingsDialogValuesOf(rec);
+    values.downloadFolder = QStringLiteral("/home/u/Downloads");
+    values.zoom = 125;
+    values.homePageIndex = 9;
+    values.muteAudio = true;
+    values.nextToCurrentTabPage = true;
+    saveSettingsDialog(rec, m_path, values, {});
+
+    QCOMPARE(readBytes(m_path),
+        QByteArray("[General Settings]\n"
+                   "DefaultDownloadFolder=/home/u/Downloads\n"
+                   "DefaultZoom=125\n"
+                   "InternetRouterAddress=https://192.168.1.1\n"
+                   "NASDeviceAddress=https://192.168.1.1\n"
+                   "DefaultHomePageIndex=9\n"
+                   "AutoSavePasswords=1\n"
+                   "AskForDownloads=0\n"
+                   "MediaAutoPlay=0\n"
+                   "EnableGPU=1\n"
+                   "MuteAudio=1\n"
+                   "DeleteHistoryOnClose=0\n"
+                   "DisableWebSecurity=0\n"
+                   "AllowInsecureLocalhost=1\n"
+                   "DisableBackgroundNetworking=1\n"
+                   "EnableTrackingPrevention=1\n"
+                   "NextToCurrentTabPage=1\n"
+                   "SpellCheckLanguage=\n"
+                   "[Security Settings]\n"
+                   "SmartScreen=1\n"));
+
+    // A second Save changes values in place and adds nothing.
+    values.zoom = 80;
+    values.downloadFolder.clear();
+    saveSettingsDialog(rec, m_path, values, {});
+    QCOMPARE(rec.FZoom, 80);
+    TSettingsRecord reread;
+    readSettingsFile(reread, m_path);
+    QCOMPARE(reread.FZoom, 80);
+    QCOMPARE(reread.FDefaultDownloadFolder, QString(""));
+    QCOMPARE(reread.FDefaultHomePageIndex, 9);
+    QCOMPARE(readBytes(m_path).count('\n'), 20);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsDialogRules)
+#include "tst_settingsdialogrules.moc"

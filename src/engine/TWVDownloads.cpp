@@ -34,6 +34,9 @@ struct TWVDownloads::Entry
     bool waiting = false;
     QString waitingPath;
     bool finishedWaiting = false;
+    // Refused while held; the engine may still finish it after the cancel.
+    bool discarded = false;
+    bool releasing = false;
     QPointer<TWVBrowser> owner;
     // The user picked the target in the save dialog and agreed to replace
     // a file there.
@@ -276,6 +279,10 @@ void TWVDownloads::onStateChanged(Entry *entry)
         Q_EMIT changed();
         break;
     case QWebEngineDownloadRequest::DownloadCompleted:
+        if (entry->discarded) {
+            removeWaitingFile(entry);
+            break;
+        }
         if (entry->waiting) {
             entry->finishedWaiting = true; // moved or removed once the site is answered
             break;
@@ -360,15 +367,18 @@ void TWVDownloads::cancel(quint32 id)
 void TWVDownloads::release(quint32 id, bool go)
 {
     Entry *entry = find(id);
-    if (!entry || !entry->waiting)
+    if (!entry || !entry->waiting || entry->releasing)
         return;
-    entry->waiting = false;
     // Let go, it is a download as any other: the user picks its place when
-    // asking is on.
+    // asking is on. It stays held meanwhile, so that one finishing while the
+    // save dialog is up waits for the answer.
+    entry->releasing = true;
     bool handled = true;
     if (go && askForTarget(id, &handled) != TargetAnswer::Chosen)
         go = false;
     entry = find(id);
+    entry->releasing = false;
+    entry->waiting = false;
     if (!go) {
         discardWaitingFile(entry);
         return;
@@ -386,11 +396,17 @@ void TWVDownloads::release(quint32 id, bool go)
 
 void TWVDownloads::discardWaitingFile(Entry *entry)
 {
+    entry->discarded = true;
     if (entry->request && !entry->finishedWaiting)
         entry->request->cancel();
+    removeWaitingFile(entry);
+    end(entry, State::Cancelled);
+}
+
+void TWVDownloads::removeWaitingFile(Entry *entry)
+{
     QFile::remove(entry->waitingPath);
     QDir().rmdir(QFileInfo(entry->waitingPath).absolutePath());
-    end(entry, State::Cancelled);
 }
 
 void TWVDownloads::placeWaitingFile(Entry *entry)

@@ -69,6 +69,7 @@ private:
     void end(Entry *entry, DownloadProgress::State state);
     void placeWaitingFile(Entry *entry);
     void discardWaitingFile(Entry *entry);
+    void removeWaitingFile(Entry *entry);
     void hold(Entry *entry);
     QString waitingFolderFor(QWebEngineDownloadRequest *request) const;
     enum class TargetAnswer { Chosen, Cancelled, Gone };

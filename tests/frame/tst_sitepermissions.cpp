@@ -146,7 +146,10 @@ class TestSitePermissions : public QObject
         const QStringList made = QDir(runtimeDir.path()).entryList({"tarvolo-waiting-*"}, QDir::Dirs);
         return made.isEmpty() ? QString() : QDir(runtimeDir.path()).filePath(made.first());
     }
-    static int heldIn(const QString &folder) { return QDir(folder).entryList(QDir::Files).size(); }
+    static int heldIn(const QString &folder)
+    {
+        return folder.isEmpty() ? 0 : QDir(folder).entryList(QDir::Files).size();
+    }
     int endedAs(DownloadProgress::State state, const QString &prefix) const
     {
         int n = 0;
@@ -321,8 +324,7 @@ private Q_SLOTS:
         press(bars(tab).first(), "btnBlock");
         QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "a") == 3; }));
         QCOMPARE(filesIn("a"), 1);
-        QVERIFY2(waitUntil([&] { return heldIn(waitingFolder()) == 0; }, 5000),
-                 qPrintable(QDir(waitingFolder()).entryList(QDir::Files).join(' ')));
+        QVERIFY(waitUntil([&] { return heldIn(waitingFolder()) == 0; }));
 
         // Blocked is remembered: after a new load nothing goes, unasked.
         reload(tab);
@@ -395,11 +397,12 @@ private Q_SLOTS:
         evaluateScript(tab, "burst('g', 3); 1");
         QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
         QVERIFY(waitUntil([&] { return heldIn(privateWaitingFolder()) == 2; }));
-        QVERIFY(PrivateFolder::isPrivate(privateWaitingFolder()));
+        const QString held = privateWaitingFolder();
+        QVERIFY(PrivateFolder::isPrivate(held));
         QVERIFY(!QDir(QDir::temp().filePath("Waiting Downloads")).exists() || heldIn(QDir::temp().filePath("Waiting Downloads")) == 0);
         w->closeTab(w->tbcChildrenTabs->indexOf(tab));
         QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "g") == 2; }));
-        QVERIFY(waitUntil([&] { return heldIn(privateWaitingFolder()) == 0; }));
+        QVERIFY(waitUntil([&] { return heldIn(held) == 0; }));
     }
 
     // Let go, a held download is placed as any other: with asking on, the

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/PrivateFolder.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +14,9 @@
 #include <QtEndian>
 
 #include <memory>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -70,8 +75,34 @@ QString SingleInstance::serverNameFor(const QString &dataFolder)
 {
     const QByteArray hash = QCryptographicHash::hash(canonicalFolder(dataFolder).toUtf8(),
                                                      QCryptographicHash::Sha256);
-    return QStringLiteral("tarvolo-")
-           + QString::fromLatin1(hash.toHex().left(NAME_HASH_HEX_DIGITS));
+    return QDir(socketFolderFor(dataFolder))
+        .filePath(QStringLiteral("tarvolo-") + QString::fromLatin1(hash.toHex().left(NAME_HASH_HEX_DIGITS)));
+}
+
+// Not the shared temporary folder, where another user could make the name
+// first and be handed the addresses (reset links, local files) of every start.
+QString SingleInstance::socketFolderFor(const QString &dataFolder)
+{
+    const QString runtime = PrivateFolder::runtimeFolder();
+    if (!runtime.isEmpty())
+        return runtime;
+    return QDir(canonicalFolder(dataFolder)).filePath(QString::fromLatin1(INSTANCE_FOLDER));
+}
+
+bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
+{
+    struct ucred peer = {};
+    socklen_t size = sizeof(peer);
+    if (socketDescriptor < 0
+        || ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0
+        || size != sizeof(peer))
+        return false;
+    return peer.uid == ::geteuid();
+}
+
+bool SingleInstance::makeSocketFolder() const
+{
+    return PrivateFolder::make(QFileInfo(m_serverName).absolutePath());
 }
 
 QByteArray SingleInstance::encodeMessage(const QString &address)
@@ -111,10 +142,16 @@ std::optional<QString> SingleInstance::decodeMessage(const QByteArray &bytes, bo
 SingleInstance::Answer SingleInstance::sendToRunning(const QString &address, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
+    if (!PrivateFolder::isPrivate(QFileInfo(m_serverName).absolutePath()))
+        return Answer::NoneRunning;
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return Answer::NoneRunning;
+    if (!peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return Answer::NoneRunning;
+    }
     socket.write(encodeMessage(address));
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
         return Answer::NoneRunning;
@@ -132,7 +169,8 @@ bool SingleInstance::someoneAnswers()
 {
     QLocalSocket probe;
     probe.connectToServer(m_serverName);
-    const bool connected = probe.waitForConnected(1000);
+    // A listener of another user is nobody this browser talks to.
+    const bool connected = probe.waitForConnected(1000) && peerIsThisUser(probe.socketDescriptor());
     probe.abort();
     return connected;
 }
@@ -141,6 +179,8 @@ SingleInstance::Claim SingleInstance::listen()
 {
     if (isListening())
         return Claim::Claimed;
+    if (!makeSocketFolder())
+        return Claim::Failed;
     // Without socket options: with them Qt renames its socket over the
     // name, taking it from a browser that runs.
     auto server = std::make_unique<QLocalServer>(this);
@@ -175,6 +215,11 @@ void SingleInstance::stopListening()
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
         QTimer::singleShot(IDLE_CONNECTION_MS, socket, [socket] {

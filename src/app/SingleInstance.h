@@ -12,7 +12,8 @@ class QLocalSocket;
 // settings, the lists, the engine's profile and the record of the open tabs,
 // so a later start hands its address to the copy already running there and
 // ends. The copies find each other through a local socket named after the
-// folder's canonical path.
+// folder's canonical path, in a folder only this user can enter, and each
+// side checks that the other runs as this user before reading or writing.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -38,9 +39,18 @@ public:
     // wait for this one, and the name is free.
     void stopListening();
 
-    // "tarvolo-" and a hash of the folder's canonical path: the same for
-    // every spelling of the folder and short enough for a socket's path.
+    // The socket's full path: "tarvolo-" and a hash of the folder's
+    // canonical path (the same for every spelling of the folder and short
+    // enough for a socket's path) in socketFolderFor(dataFolder).
     static QString serverNameFor(const QString &dataFolder);
+    // $XDG_RUNTIME_DIR when it is a private folder of this user, else
+    // INSTANCE_FOLDER in the data folder (made private by listen()).
+    static QString socketFolderFor(const QString &dataFolder);
+    // Whether the process at the other end of a connected local socket runs
+    // as this user (SO_PEERCRED).
+    static bool peerIsThisUser(qintptr socketDescriptor);
+
+    static constexpr char INSTANCE_FOLDER[] = "Instance Socket";
     // The folder's canonical path, also for a folder that does not exist
     // yet (its nearest existing parent is resolved).
     static QString canonicalFolder(const QString &folder);
@@ -64,6 +74,7 @@ private:
     void acceptConnections();
     void readFrom(QLocalSocket *socket);
     bool someoneAnswers();
+    bool makeSocketFolder() const;
 
     QString m_serverName;
     QLocalServer *m_server = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/BrowserPagesScheme.h"
 
 #include "engine/SchemeReply.h"
+#include "pagerules/OwnPageCallers.h"
 
 #include <QPointer>
 #include <QWebEngineProfile>
@@ -37,6 +38,10 @@ public:
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
         const QUrl url = job->requestUrl();
+        if (!OwnPageCallers::mayOpenBrowserPage(job->initiator())) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
         if (m_source.wallet && job->requestMethod() == "GET" && isWalletPage(url)) {
             // The job goes away when the tab does before the keyring answers.
             QPointer<QWebEngineUrlRequestJob> held(job);

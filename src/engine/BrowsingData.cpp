@@ -1,5 +1,7 @@
 #include "engine/BrowsingData.h"
 
+#include "engine/CookieFile.h"
+
 #include "engine/SitePermissionRequests.h"
 #include "engine/SiteStorageFolders.h"
 #include "engine/TWVBrowser.h"
@@ -156,18 +158,22 @@ public:
     bool idle() const { return !m_running && m_queue.isEmpty(); }
 
     // Qt WebEngine 6.4 starts the profile's network part afresh once its
-    // HTTP cache is cleared, and the new one knows only the cookies already
-    // written to disk: session cookies and those set in the last seconds are
-    // gone, which signs the user out. The cookies known before clearing are
-    // set again once the new part runs; the engine says nothing when that
-    // is, so this happens a few times over the next seconds. A cookie that a
-    // site changed or deleted meanwhile is left as the site made it.
+    // HTTP cache is cleared, and the new one knows only the cookies written
+    // to the engine's cookie file: session cookies (and at times those of
+    // the last seconds) are gone, which signs the user out. The engine says
+    // nothing when that is, nor which cookies it still has (its store
+    // announces them only once a run), so a few times over the next seconds
+    // the browser looks into the cookie file and sets again only the cookies
+    // it knew before that are not there. A cookie in the file is left alone:
+    // setting it again would lose what Qt 6.4 does not report, its SameSite.
+    // A cookie that a site changed or deleted meanwhile is left as the site
+    // made it.
     void clearHttpCacheKeepingCookies()
     {
         const QHash<QString, QNetworkCookie> before = m_cookies;
         m_profile->clearHttpCache();
-        for (int delayMs : {300, 1000, 3000, 10000})
-            QTimer::singleShot(delayMs, this, [this, before] { restoreCookies(before); });
+        for (int delayMs : {1000, 3000, 10000})
+            QTimer::singleShot(delayMs, this, [this, before] { restoreLostCookies(before); });
     }
 
 private:
@@ -179,34 +185,43 @@ private:
     };
 
     // What makes two cookies the same cookie (QNetworkCookie::hasSameIdentifier).
-    static QString identifier(const QNetworkCookie &c)
-    {
-        return QString::fromLatin1(c.name()) + QLatin1Char('\n') + c.domain() + QLatin1Char('\n')
-               + c.path();
-    }
+    static QString identifier(const QNetworkCookie &c) { return CookieFile::identifier(c); }
 
     void forgetCookie(const QNetworkCookie &c) { m_cookies.remove(identifier(c)); }
 
-    void restoreCookies(const QHash<QString, QNetworkCookie> &before)
+    void restoreLostCookies(const QHash<QString, QNetworkCookie> &before)
     {
+        // A private profile keeps no file: all it had is lost. Where the file
+        // cannot be read, only the session cookies are surely lost.
+        const std::optional<QSet<QString>> written =
+            m_profile->isOffTheRecord() ? QSet<QString>() : CookieFile::writtenCookies(m_profile->persistentStoragePath());
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             const auto now = m_cookies.constFind(it.key());
             if (now == m_cookies.cend() || !(*now == it.value()))
                 continue;
-            QNetworkCookie cookie = it.value();
-            QString host = cookie.domain();
-            // A cookie without a leading dot belongs to its host alone; given
-            // without a domain and with its host as origin, it stays so.
-            if (host.startsWith(QLatin1Char('.')))
-                host.remove(0, 1);
-            else
-                cookie.setDomain(QString());
-            QUrl origin;
-            origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
-            origin.setHost(host);
-            origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
-            m_profile->cookieStore()->setCookie(cookie, origin);
+            // The engine writes session cookies into the file too, but its
+            // restarted part does not read them back.
+            if (it.value().isSessionCookie() || (written && !written->contains(it.key())))
+                restoreCookie(it.value());
         }
+    }
+
+    void restoreCookie(QNetworkCookie cookie)
+    {
+        QString host = cookie.domain();
+        // A cookie without a leading dot belongs to its host alone; given
+        // without a domain and with its host as origin, it stays so.
+        if (host.startsWith(QLatin1Char('.')))
+            host.remove(0, 1);
+        else
+            cookie.setDomain(QString());
+        QUrl origin;
+        origin.setScheme(cookie.isSecure() ? QStringLiteral("https") : QStringLiteral("http"));
+        origin.setHost(host);
+        origin.setPath(cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path());
+        // The cookie goes to the engine in its full text form, SameSite
+        // included where the store reported one.
+        m_profile->cookieStore()->setCookie(cookie, origin);
     }
 
     // A site's storage is cleared through the engine's developer tools

@@ -3,6 +3,7 @@
 #include "engine/MakerPictures.h"
 #include "engine/MakerSiteRedirect.h"
 #include "engine/SchemeReply.h"
+#include "pagerules/OwnPageCallers.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestInterceptor>
@@ -37,6 +38,13 @@ public:
 
     void requestStarted(QWebEngineUrlRequestJob *job) override
     {
+        // Qt WebEngine 6.4 lets a scheme handler set no response headers
+        // (no frame-ancestors, no X-Frame-Options), so a page of the web is
+        // refused here, frame or not.
+        if (!OwnPageCallers::mayOpenMakerPage(job->initiator())) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
         if (const std::optional<QByteArray> picture = pictureFor(job)) {
             replyWith(job, "image/jpeg", picture);
             return;

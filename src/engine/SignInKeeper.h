@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pagerules/SignInSaveLimit.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -40,9 +42,14 @@ Q_SIGNALS:
 private:
     bool privateTab() const;
     void take();
+    void save(const QString &site, const QString &userName, const QString &password);
     void fill(const QUrl &document);
 
     QPointer<QWebEnginePage> m_page;
     QPointer<KeyringPasswords> m_passwords;
     std::function<bool()> m_autosave;
+    const QString m_submittedNote;
+    // Per tab: a page that submits again and again waits for the keyring
+    // only a few times a minute.
+    SignInSaveLimit m_saveLimit;
 };

@@ -16,17 +16,23 @@ QString scriptString(const QString &text)
     return literal;
 }
 
-QString captureScript()
+QString captureScript(const QString &token)
 {
     return QStringLiteral(R"JS(
-(function () {
+(function (note) {
   'use strict';
   if (window.top !== window || window.__tarvoloTakeSignIn) return;
   var pending = null;
   var typed = [];
+  // The user's last click or Enter, and the form it was in: a submission
+  // follows it at once, or it was not the user's.
+  var userAct = null;
   function isNameField(input) {
     var type = (input.getAttribute('type') || 'text').toLowerCase();
     return type === 'text' || type === 'email' || type === 'tel';
+  }
+  function formOf(node) {
+    return node && node.closest ? node.closest('form') : null;
   }
   function signInOf(root, onlyTyped) {
     var inputs = Array.prototype.slice.call(root.querySelectorAll('input'));
@@ -42,11 +48,22 @@ QString captureScript()
     }
     return null;
   }
+  document.addEventListener('click', function (event) {
+    if (event.isTrusted) userAct = { form: formOf(event.target), at: Date.now() };
+  }, true);
+  document.addEventListener('keydown', function (event) {
+    if (event.isTrusted && event.key === 'Enter') userAct = { form: formOf(event.target), at: Date.now() };
+  }, true);
   document.addEventListener('submit', function (event) {
-    var found = event.target && event.target.querySelectorAll ? signInOf(event.target, false) : null;
+    var form = event.target;
+    var byUser = event.isTrusted && userAct !== null && form !== null && userAct.form === form
+                 && Date.now() - userAct.at < 2000;
+    userAct = null;
+    if (!byUser || !form.querySelectorAll) return;
+    var found = signInOf(form, false);
     if (!found) return;
     pending = found;
-    console.debug(%1);
+    console.debug(note);
   }, true);
   document.addEventListener('input', function (event) {
     var field = event.target;
@@ -61,9 +78,9 @@ QString captureScript()
     if (!found) return null;
     return { origin: location.origin, userName: found.userName, password: found.password };
   };
-})();
+})(%1);
 )JS")
-        .arg(scriptString(SUBMITTED_NOTE));
+        .arg(scriptString(SUBMITTED_NOTE + token));
 }
 
 QString takeScript()
@@ -76,38 +93,57 @@ QString fillScript(const QString &origin, const QString &userName, const QString
     return QStringLiteral(R"JS(
 (function (expected, userName, password) {
   'use strict';
-  if (window.top !== window || location.origin !== expected) return false;
+  if (window.top !== window || location.origin !== expected || window.__tarvoloFillArmed) return false;
+  window.__tarvoloFillArmed = true;
+  var events = ['pointerdown', 'mousedown', 'keyup'];
   function isNameField(input) {
     var type = (input.getAttribute('type') || 'text').toLowerCase();
     return type === 'text' || type === 'email' || type === 'tel';
+  }
+  // On screen, of a size to be seen, and neither it nor a parent made
+  // invisible: a field the page hides gets nothing.
+  function isShown(field) {
+    if (field.disabled || field.readOnly) return false;
+    var box = field.getBoundingClientRect();
+    if (box.width < 2 || box.height < 2 || box.right <= 0 || box.bottom <= 0
+        || box.left >= window.innerWidth || box.top >= window.innerHeight) return false;
+    for (var node = field; node && node.nodeType === 1; node = node.parentElement) {
+      var style = window.getComputedStyle(node);
+      if (style.display === 'none' || style.visibility !== 'visible' || Number(style.opacity) < 0.1)
+        return false;
+    }
+    return true;
+  }
+  // The user name and first password field of the form `field` is in.
+  function signInFields(field) {
+    var inputs = Array.prototype.slice.call((field.form || document).querySelectorAll('input'));
+    for (var i = 0; i < inputs.length; ++i) {
+      if (inputs[i].type !== 'password') continue;
+      for (var j = i - 1; j >= 0; --j)
+        if (isNameField(inputs[j])) return { name: inputs[j], password: inputs[i] };
+      return { name: null, password: inputs[i] };
+    }
+    return null;
   }
   function put(field, value) {
     field.value = value;
     field.dispatchEvent(new Event('input', { bubbles: true }));
     field.dispatchEvent(new Event('change', { bubbles: true }));
   }
-  function fill() {
-    if (location.origin !== expected) return true;
-    var inputs = Array.prototype.slice.call(document.querySelectorAll('input'));
-    for (var i = 0; i < inputs.length; ++i) {
-      if (inputs[i].type !== 'password') continue;
-      for (var j = i - 1; j >= 0; --j) {
-        if (isNameField(inputs[j])) {
-          if (!inputs[j].value) put(inputs[j], userName);
-          break;
-        }
-      }
-      if (!inputs[i].value) put(inputs[i], password);
-      return true;
-    }
-    return false;
+  function disarm() {
+    events.forEach(function (type) { document.removeEventListener(type, onUserAct, true); });
   }
-  if (fill()) return true;
-  var tries = 0;
-  var timer = setInterval(function () {
-    if (fill() || ++tries >= 20) clearInterval(timer);
-  }, 250);
-  return false;
+  function onUserAct(event) {
+    var target = event.target;
+    if (!event.isTrusted || location.origin !== expected || !target || target.tagName !== 'INPUT') return;
+    var fields = signInFields(target);
+    if (!fields || (target !== fields.name && target !== fields.password)) return;
+    disarm();
+    if (fields.name && !fields.name.value && isShown(fields.name)) put(fields.name, userName);
+    if (!fields.password.value && isShown(fields.password)) put(fields.password, password);
+  }
+  events.forEach(function (type) { document.addEventListener(type, onUserAct, true); });
+  return true;
 })(%1, %2, %3)
 )JS")
         .arg(scriptString(origin), scriptString(userName), scriptString(password));

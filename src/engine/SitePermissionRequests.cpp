@@ -194,13 +194,6 @@ SitePermissionRequests::SitePermissionRequests(QWebEnginePage *page)
                         && open->features() == featuresOf(feature))
                         open->close();
             });
-    // A document loaded anew starts a new row of downloads too. A download
-    // itself ends no load with success, nor does a change of the address
-    // by script, so neither can start one.
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok)
-            m_burst.userActed();
-    });
     connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
         const QString origin = siteOrigin(url);
         if (origin != m_origin)
@@ -247,15 +240,19 @@ void SitePermissionRequests::withdrawAll()
             question->dismiss();
 }
 
-DownloadBurst::Decision SitePermissionRequests::downloadStarting(std::function<void(bool)> release)
+SitePermissionRequests::~SitePermissionRequests()
+{
+    // The tab goes: what its page held goes with it.
+    for (const auto &release : std::exchange(m_heldDownloads, {}))
+        release(false);
+}
+
+DownloadBurst::Decision SitePermissionRequests::downloadStarting(const QUrl &download,
+                                                                  std::function<void(bool)> release)
 {
     if (!m_page)
         return DownloadBurst::Decision::Go;
-    if (m_downloadQuestion && m_downloadQuestion->isOpen()) {
-        m_heldDownloads << std::move(release);
-        return DownloadBurst::Decision::Wait;
-    }
-    const QString origin = siteOrigin(m_page->url());
+    const QString origin = downloadOrigin(download, m_page->url());
     using Leave = DownloadBurst::SiteLeave;
     Leave leave = Leave::NotAnswered;
     switch (SiteAnswers::remembered(privateTab(), origin, {SiteFeature::AutomaticDownloads})) {
@@ -263,12 +260,24 @@ DownloadBurst::Decision SitePermissionRequests::downloadStarting(std::function<v
     case SiteAnswer::Block: leave = Leave::Blocked; break;
     case SiteAnswer::Ask: break;
     }
-    const DownloadBurst::Decision decision = m_burst.next(leave);
+    DownloadBurst::Decision decision = m_burst.next(origin, leave);
+    // While the bar asks, the site's later downloads wait for its answer too.
+    if (decision == DownloadBurst::Decision::Go && m_downloadQuestion && m_downloadQuestion->isOpen()
+        && m_downloadOrigin == origin)
+        decision = DownloadBurst::Decision::Wait;
     if (decision != DownloadBurst::Decision::Wait)
         return decision;
+    if (m_downloadQuestion && m_downloadQuestion->isOpen()) {
+        // One question at a time; another site's answer is not this one's.
+        if (m_downloadOrigin != origin)
+            return DownloadBurst::Decision::Refuse;
+        m_heldDownloads << std::move(release);
+        return decision;
+    }
     m_heldDownloads << std::move(release);
     const QString site = origin.isEmpty() ? m_page->url().toDisplayString() : origin;
     QPointer<SitePermissionRequests> self(this);
+    m_downloadOrigin = origin;
     m_downloadQuestion = ask(origin, site, {SiteFeature::AutomaticDownloads}, [self](bool allow) {
         if (!self)
             return;

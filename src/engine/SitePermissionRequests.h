@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QWebEnginePage;
@@ -65,12 +66,19 @@ class SitePermissionRequests : public QObject
     Q_OBJECT
 public:
     explicit SitePermissionRequests(QWebEnginePage *page);
+    // Held downloads are refused.
+    ~SitePermissionRequests() override;
 
-    // A click or a key in the page: downloads start a new row.
+    // A click or a key in the page: the next download is the user's.
     void userActed() { m_burst.userActed(); }
-    // A download the page starts. Wait: `release` runs later with whether
-    // it may go on (it is not run when the page goes first).
-    DownloadBurst::Decision downloadStarting(std::function<void(bool go)> release);
+    // The user moved the tab on (an address, a reload, back, forward):
+    // downloads are counted anew.
+    void tabMovedOn() { m_burst.newRow(); }
+    // A download of `download`'s address the page starts, counted for the
+    // site of that address (downloadOrigin). Wait: `release` runs later
+    // with whether it may go on (it is not run when the page goes first),
+    // at the latest with false when the tab closes.
+    DownloadBurst::Decision downloadStarting(const QUrl &download, std::function<void(bool go)> release);
 
     QList<SitePermissionQuestion *> openQuestions() const;
 
@@ -89,5 +97,6 @@ private:
     DownloadBurst m_burst;
     QPointer<SitePermissionQuestion> m_downloadQuestion;
     QList<std::function<void(bool)>> m_heldDownloads;
+    QString m_downloadOrigin; // the site the download question is about
     QString m_origin; // of the page's document, to tell when it moves on
 };

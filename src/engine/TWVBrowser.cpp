@@ -413,6 +413,10 @@ void TWVBrowser::leavePageDialogs()
     if (auto *own = qobject_cast<TWVPage *>(page()))
         own->leaveDocument();
     ScriptDialogPanel::dismissAll(m_host);
+    // The browser moves the page on the user's word (an address, a reload,
+    // back or forward): downloads are counted anew.
+    if (m_sitePermissions)
+        m_sitePermissions->tabMovedOn();
 }
 
 void TWVBrowser::Navigate(const QUrl &url)

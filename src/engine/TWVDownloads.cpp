@@ -4,6 +4,8 @@
 #include "engine/SitePermissionRequests.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVRequests.h"
+#include "pagerules/DownloadFileName.h"
+#include "platform/PrivateFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,21 +34,16 @@ struct TWVDownloads::Entry
     bool waiting = false;
     QString waitingPath;
     bool finishedWaiting = false;
+    // Refused while held; the engine may still finish it after the cancel.
+    bool discarded = false;
+    bool releasing = false;
+    QPointer<TWVBrowser> owner;
+    // The user picked the target in the save dialog and agreed to replace
+    // a file there.
+    bool chosenByUser = false;
 };
 
 namespace {
-
-// Beside the profile's own data, so that a waiting download never shows in
-// the download folder; the system's temporary folder for private tabs.
-QString waitingFolderFor(QWebEngineDownloadRequest *request)
-{
-    QWebEnginePage *page = downloadRequestPage(request);
-    const QString storage = page && !page->profile()->isOffTheRecord()
-                                ? page->profile()->persistentStoragePath()
-                                : QString();
-    return QDir(storage.isEmpty() ? QDir::tempPath() : storage)
-        .filePath(QStringLiteral("Waiting Downloads"));
-}
 
 // `path`, or the first "name (n).ext" beside it that is free.
 QString freePath(const QString &path)
@@ -76,18 +73,74 @@ TWVDownloads::TWVDownloads(QList<DownloadRecord> *records, QObject *parent)
 {
 }
 
-TWVDownloads::~TWVDownloads() = default;
+TWVDownloads::~TWVDownloads()
+{
+    removeWaitingFolders();
+}
+
+void TWVDownloads::setWaitingFolders(const QString &ordinaryTabs, const QString &privateTabs)
+{
+    m_waitingFolder = ordinaryTabs;
+    m_privateWaitingFolder = privateTabs;
+}
+
+void TWVDownloads::removeWaitingFolders()
+{
+    for (const auto &entry : m_entries) {
+        if (!entry->waiting)
+            continue;
+        entry->waiting = false;
+        if (entry->request && !entry->finishedWaiting)
+            entry->request->cancel();
+    }
+    for (const QString &folder : {m_waitingFolder, m_privateWaitingFolder})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir() && !QFileInfo(folder).isSymLink())
+            QDir(folder).removeRecursively();
+}
+
+// Held files are the site's, not yet the user's: never in the download
+// folder, never where another user could read or swap them.
+QString TWVDownloads::waitingFolderFor(QWebEngineDownloadRequest *request) const
+{
+    QWebEnginePage *page = downloadRequestPage(request);
+    return page && page->profile()->isOffTheRecord() ? m_privateWaitingFolder : m_waitingFolder;
+}
 
 void TWVDownloads::watch(QWebEngineProfile *profile)
 {
-    connect(profile, &QWebEngineProfile::downloadRequested, this, &TWVDownloads::onRequested);
+    connect(profile, &QWebEngineProfile::downloadRequested, this,
+            [this, profile](QWebEngineDownloadRequest *request) {
+                onRequested(request, profile->downloadPath());
+            });
 }
 
-void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
+// The engine joins the page's proposed name to the folder as it is, so a
+// `download` attribute of "../../x" names a file outside it. The name
+// becomes a plain one of the profile's folder before the request goes on,
+// and a free one where cleaning changed it (the engine's own choice of a
+// free name was made for the other path).
+bool TWVDownloads::placeInDownloadFolder(QWebEngineDownloadRequest *request, const QString &folder)
+{
+    const QString proposed = QDir::cleanPath(QDir(request->downloadDirectory()).filePath(request->downloadFileName()));
+    QString target = DownloadFileName::pathInside(folder, DownloadFileName::plainName(request->downloadFileName()));
+    if (target.isEmpty())
+        return false;
+    if (target != proposed)
+        target = freePath(target);
+    request->setDownloadDirectory(QFileInfo(target).absolutePath());
+    request->setDownloadFileName(QFileInfo(target).fileName());
+    return true;
+}
+
+void TWVDownloads::onRequested(QWebEngineDownloadRequest *request, const QString &downloadFolder)
 {
     // Saving a page is the browser's own work, answered by the view that asked for it.
     if (request->isSavePageDownload())
         return;
+    if (!placeInDownloadFolder(request, downloadFolder)) {
+        request->cancel();
+        return;
+    }
     auto owned = std::make_unique<Entry>();
     Entry *entry = owned.get();
     entry->id = ++m_lastId;
@@ -106,13 +159,14 @@ void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
     Q_EMIT downloadStarted(id);
 
     QPointer<TWVBrowser> owner = TWVBrowser::owning(downloadRequestPage(request));
+    entry->owner = owner;
     // A page that starts one download after another on its own: beyond the
     // first, each waits (accepted, paused) until the user lets the site
     // download multiple files, or goes at once when the site's answer is known.
     if (owner && owner->sitePermissions()) {
         QPointer<TWVDownloads> self(this);
         const DownloadBurst::Decision decision =
-            owner->sitePermissions()->downloadStarting([self, id](bool go) {
+            owner->sitePermissions()->downloadStarting(request->url(), [self, id](bool go) {
                 if (!self)
                     return;
                 self->release(id, go);
@@ -123,49 +177,28 @@ void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
             return;
         }
         if (decision == DownloadBurst::Decision::Wait) {
-            const QString folder = waitingFolderFor(request);
-            QDir().mkpath(folder);
-            entry->waiting = true;
-            entry->waitingPath = QDir(folder).filePath(QString::number(id) + QLatin1Char('-')
-                                                       + request->downloadFileName());
-            request->setDownloadDirectory(folder);
-            request->setDownloadFileName(QFileInfo(entry->waitingPath).fileName());
-            connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, id] {
-                if (Entry *e = find(id))
-                    onStateChanged(e);
-            });
-            request->accept();
-            request->pause();
-            Q_EMIT changed();
+            hold(entry);
             return;
         }
     }
 
-    TWVDownloadStarting args;
-    args.id = id;
-    args.uri = entry->url;
-    args.ResultFilePath = entry->path;
-    if (owner)
-        owner->raiseDownloadStarting(args);
-    // The handler may have let other work run; the request may be gone.
+    bool handled = false;
+    if (askForTarget(id, &handled) != TargetAnswer::Chosen) {
+        // The handler may have let other work run; the request may be gone.
+        if (Entry *gone = find(id)) {
+            if (gone->request)
+                gone->request->cancel();
+            end(gone, State::Cancelled);
+        }
+        return;
+    }
     entry = find(id);
-    if (!entry || !entry->request) {
-        if (entry)
-            end(entry, State::Cancelled);
-        return;
-    }
-    if (args.Cancel) {
-        request->cancel();
-        end(entry, State::Cancelled);
-        return;
-    }
-    if (!args.ResultFilePath.isEmpty() && args.ResultFilePath != entry->path) {
-        const QFileInfo chosen(args.ResultFilePath);
+    const QString proposed = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
+    if (entry->path != proposed) {
+        const QFileInfo chosen(entry->path);
         request->setDownloadDirectory(chosen.absolutePath());
         request->setDownloadFileName(chosen.fileName());
         entry->path = QDir(request->downloadDirectory()).filePath(request->downloadFileName());
-        if (m_records && entry->record >= 0)
-            (*m_records)[entry->record].fileName = QFileInfo(entry->path).fileName();
     }
     connect(request, &QWebEngineDownloadRequest::stateChanged, this,
             [this, id] {
@@ -173,9 +206,57 @@ void TWVDownloads::onRequested(QWebEngineDownloadRequest *request)
                     onStateChanged(e);
             });
     request->accept();
-    if (owner && !args.Handled)
+    if (owner && !handled)
         owner->OpenDefaultDownloadDialog();
     Q_EMIT changed();
+}
+
+void TWVDownloads::hold(Entry *entry)
+{
+    QWebEngineDownloadRequest *request = entry->request;
+    const QString folder = waitingFolderFor(request);
+    if (!PrivateFolder::make(folder)) {
+        qWarning("Tarvolo cannot hold a download in \"%s\"; it is cancelled.", qPrintable(folder));
+        request->cancel();
+        end(entry, State::Cancelled);
+        return;
+    }
+    const quint32 id = entry->id;
+    entry->waiting = true;
+    entry->waitingPath = QDir(folder).filePath(QString::number(id) + QLatin1Char('-') + request->downloadFileName());
+    request->setDownloadDirectory(folder);
+    request->setDownloadFileName(QFileInfo(entry->waitingPath).fileName());
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, id] {
+        if (Entry *e = find(id))
+            onStateChanged(e);
+    });
+    request->accept();
+    request->pause();
+    Q_EMIT changed();
+}
+
+TWVDownloads::TargetAnswer TWVDownloads::askForTarget(quint32 id, bool *handled)
+{
+    Entry *entry = find(id);
+    TWVDownloadStarting args;
+    args.id = id;
+    args.uri = entry->url;
+    args.ResultFilePath = entry->path;
+    if (QPointer<TWVBrowser> owner = entry->owner)
+        owner->raiseDownloadStarting(args);
+    entry = find(id);
+    if (!entry || (!entry->request && !entry->finishedWaiting))
+        return TargetAnswer::Gone;
+    if (args.Cancel)
+        return TargetAnswer::Cancelled;
+    if (!args.ResultFilePath.isEmpty() && args.ResultFilePath != entry->path) {
+        entry->path = QFileInfo(args.ResultFilePath).absoluteFilePath();
+        entry->chosenByUser = true;
+        if (m_records && entry->record >= 0)
+            (*m_records)[entry->record].fileName = QFileInfo(entry->path).fileName();
+    }
+    *handled = args.Handled;
+    return TargetAnswer::Chosen;
 }
 
 void TWVDownloads::onStateChanged(Entry *entry)
@@ -198,6 +279,10 @@ void TWVDownloads::onStateChanged(Entry *entry)
         Q_EMIT changed();
         break;
     case QWebEngineDownloadRequest::DownloadCompleted:
+        if (entry->discarded) {
+            removeWaitingFile(entry);
+            break;
+        }
         if (entry->waiting) {
             entry->finishedWaiting = true; // moved or removed once the site is answered
             break;
@@ -282,17 +367,24 @@ void TWVDownloads::cancel(quint32 id)
 void TWVDownloads::release(quint32 id, bool go)
 {
     Entry *entry = find(id);
-    if (!entry || !entry->waiting)
+    if (!entry || !entry->waiting || entry->releasing)
         return;
+    // Let go, it is a download as any other: the user picks its place when
+    // asking is on. It stays held meanwhile, so that one finishing while the
+    // save dialog is up waits for the answer.
+    entry->releasing = true;
+    bool handled = true;
+    if (go && askForTarget(id, &handled) != TargetAnswer::Chosen)
+        go = false;
+    entry = find(id);
+    entry->releasing = false;
     entry->waiting = false;
     if (!go) {
-        if (entry->request && !entry->finishedWaiting)
-            entry->request->cancel();
-        QFile::remove(entry->waitingPath);
-        QDir().rmdir(QFileInfo(entry->waitingPath).absolutePath());
-        end(entry, State::Cancelled);
+        discardWaitingFile(entry);
         return;
     }
+    if (!handled && entry->owner)
+        entry->owner->OpenDefaultDownloadDialog();
     if (entry->finishedWaiting) {
         placeWaitingFile(entry);
         end(entry, State::Completed);
@@ -302,8 +394,25 @@ void TWVDownloads::release(quint32 id, bool go)
         entry->request->resume();
 }
 
+void TWVDownloads::discardWaitingFile(Entry *entry)
+{
+    entry->discarded = true;
+    if (entry->request && !entry->finishedWaiting)
+        entry->request->cancel();
+    removeWaitingFile(entry);
+    end(entry, State::Cancelled);
+}
+
+void TWVDownloads::removeWaitingFile(Entry *entry)
+{
+    QFile::remove(entry->waitingPath);
+    QDir().rmdir(QFileInfo(entry->waitingPath).absolutePath());
+}
+
 void TWVDownloads::placeWaitingFile(Entry *entry)
 {
+    if (entry->chosenByUser)
+        QFile::remove(entry->path);
     const QString target = freePath(entry->path);
     if (!moveFile(entry->waitingPath, target)) {
         entry->failure = QStringLiteral("The file could not be moved to \"%1\".").arg(target);

@@ -26,6 +26,13 @@ public:
 
     void watch(QWebEngineProfile *profile);
 
+    // Where downloads wait for their site's leave: folders only this user
+    // may enter, emptied at every start and at the end (removeWaitingFolders).
+    void setWaitingFolders(const QString &ordinaryTabs, const QString &privateTabs);
+    // Cancels every waiting download and removes the folders with what
+    // they hold.
+    void removeWaitingFolders();
+
     struct Info
     {
         quint32 id = 0;
@@ -56,14 +63,25 @@ Q_SIGNALS:
 
 private:
     struct Entry;
-    void onRequested(QWebEngineDownloadRequest *request);
+    void onRequested(QWebEngineDownloadRequest *request, const QString &downloadFolder);
+    static bool placeInDownloadFolder(QWebEngineDownloadRequest *request, const QString &folder);
     void onStateChanged(Entry *entry);
     void end(Entry *entry, DownloadProgress::State state);
     void placeWaitingFile(Entry *entry);
+    void discardWaitingFile(Entry *entry);
+    void removeWaitingFile(Entry *entry);
+    void hold(Entry *entry);
+    QString waitingFolderFor(QWebEngineDownloadRequest *request) const;
+    enum class TargetAnswer { Chosen, Cancelled, Gone };
+    // The tab's download-start handler (the save dialog when asking is
+    // on) picks the entry's target; `handled`: it showed the download itself.
+    TargetAnswer askForTarget(quint32 id, bool *handled);
     Entry *find(quint32 id) const;
     Info infoOf(const Entry &entry) const;
 
     QList<DownloadRecord> *m_records;
     std::vector<std::unique_ptr<Entry>> m_entries;
     quint32 m_lastId = 0;
+    QString m_waitingFolder;
+    QString m_privateWaitingFolder;
 };

@@ -17,9 +17,11 @@
 #include "engine/SpellCheck.h"
 #include "platform/ExecutableDir.h"
 #include "platform/KeyringPasswords.h"
+#include "platform/PrivateFolder.h"
 #include "platform/Prompt.h"
 #include "platform/StartupTrace.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QPointer>
 #include <QTimer>
@@ -29,6 +31,22 @@
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 TWVLoader *GlobalWebView2Loader = nullptr;
+
+namespace {
+
+// Private tabs leave nothing in the data folder where the desktop gives a
+// private folder of the session (emptied at log-out); one per data folder,
+// so two browsers of the user do not empty each other's.
+QString privateWaitingFolder(const QString &userDataFolder)
+{
+    const QString runtime = PrivateFolder::runtimeFolder();
+    if (runtime.isEmpty())
+        return QDir(userDataFolder).filePath(QStringLiteral("Private Waiting Downloads"));
+    const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(userDataFolder).toUtf8(), QCryptographicHash::Sha256);
+    return QDir(runtime).filePath(QStringLiteral("tarvolo-waiting-") + QString::fromLatin1(hash.toHex().left(16)));
+}
+
+} // namespace
 
 bool acceptCookieWithTrackingPrevention(bool thirdParty)
 {
@@ -49,6 +67,7 @@ TWVLoader::~TWVLoader()
         delete popup;
     closeDevToolsWindows();
     TWVPage::waitForReleasedPages(3000);
+    m_downloads->removeWaitingFolders();
     releaseBrowsingDataPage(m_profile);
     releaseBrowsingDataPage(m_privateProfile);
     removeSiteStorageIfMarked();
@@ -156,6 +175,10 @@ void TWVLoader::completeStart()
         m_failMessage.clear();
     } else {
         QDir().mkpath(UserDataFolder);
+        // What waited when the browser last ended without closing.
+        m_downloads->setWaitingFolders(QDir(UserDataFolder).filePath(QStringLiteral("Waiting Downloads")),
+                                       privateWaitingFolder(UserDataFolder));
+        m_downloads->removeWaitingFolders();
         if (!removeMarkedSiteStorage(UserDataFolder, true))
             showMessage(QStringLiteral("Tarvolo could not remove the stored site data in \"%1\".")
                             .arg(QDir::toNativeSeparators(UserDataFolder)),

@@ -190,10 +190,11 @@ bool TWVPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
 void TWVPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
                                        int lineNumber, const QString &sourceID)
 {
-    // Any page may log the same text; it only makes the browser look at what
-    // the sign-in script remembered, in the script's own world.
-    if (message == SignInScripts::SUBMITTED_NOTE) {
-        Q_EMIT signInSubmitted();
+    // Any page may log such a text; only the one carrying the page's own
+    // token makes the browser look at what the sign-in script remembered,
+    // in the script's own world.
+    if (message.startsWith(SignInScripts::SUBMITTED_NOTE)) {
+        Q_EMIT signInSubmitted(message);
         return;
     }
     QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);

@@ -62,8 +62,9 @@ public:
     void leaveDocument();
 
 Q_SIGNALS:
-    // The sign-in script saw a sign-in form submitted (SignInScripts).
-    void signInSubmitted();
+    // A sign-in note was logged (SignInScripts::SUBMITTED_NOTE and a token,
+    // which SignInKeeper checks).
+    void signInSubmitted(const QString &note);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -16,3 +16,12 @@ QString siteOrigin(const QUrl &address)
         origin.setPort(port);
     return origin.toString(QUrl::FullyEncoded);
 }
+
+QString downloadOrigin(const QUrl &download, const QUrl &page)
+{
+    const QUrl address = download.scheme().compare(QLatin1String("blob"), Qt::CaseInsensitive) == 0
+                             ? QUrl(download.path())
+                             : download;
+    const QString origin = siteOrigin(address);
+    return origin.isEmpty() ? siteOrigin(page) : origin;
+}

@@ -123,23 +123,42 @@ KeyringPasswords::Status search(const Attributes &attributes, bool withSecrets, 
 
 KeyringPasswords::Status clear(const Attributes &attributes);
 
+// Only the attributes of the schema: the keyring adds its own (such as
+// "xdg:schema"), which a search or removal by the schema refuses.
+Attributes schemaAttributes(const Attributes &attributes)
+{
+    Attributes known;
+    for (const char *name : {"origin", "username", "kind", "saved"})
+        if (attributes.contains(name))
+            known.insert(name, attributes.value(name));
+    return known;
+}
+
 KeyringPasswords::Status store(const Attributes &attributes, const QString &label,
                                const QString &secret)
 {
-    // The keyring replaces only an item with the very same attributes, and
-    // the time differs: the item of the site and user name goes first.
-    if (KeyringPasswords::Status cleared = clear(attributes); !cleared.ok)
-        return cleared;
     GError *error = nullptr;
     Attributes stamped = attributes;
     // The newest sign-in of a site is filled first.
-    stamped.insert("saved", QByteArray::number(QDateTime::currentMSecsSinceEpoch()));
+    const QByteArray stamp = QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+    stamped.insert("saved", stamp);
     AttributeTable table(stamped);
     QByteArray bytes = secret.toUtf8();
     secret_password_storev_sync(signInSchema(), table.get(), SECRET_COLLECTION_DEFAULT,
                                 label.toUtf8().constData(), bytes.constData(), nullptr, &error);
     bytes.fill('\0');
-    return statusOf(error);
+    if (error)
+        return statusOf(error);
+    // Written first, then the older items of the site and user name go: a
+    // keyring that refuses the write leaves the old password in place.
+    QList<Found> items;
+    if (KeyringPasswords::Status listed = search(attributes, false, &items); !listed.ok)
+        return listed;
+    for (const Found &item : items)
+        if (item.attributes.value("saved") != stamp)
+            if (KeyringPasswords::Status cleared = clear(schemaAttributes(item.attributes)); !cleared.ok)
+                return cleared;
+    return {};
 }
 
 KeyringPasswords::Status clear(const Attributes &attributes)

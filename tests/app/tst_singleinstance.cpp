@@ -3,6 +3,7 @@
 // itself started as the second copy.
 #include "app/SessionRecord.h"
 #include "app/SingleInstance.h"
+#include "platform/PrivateFolder.h"
 #include "support/TestHttpServer.h"
 
 #include <QDir>
@@ -19,8 +20,11 @@
 
 #include <cstring>
 
+#include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +48,8 @@ SingleInstance::Answer sendFromAnotherThread(const QString &folder, const QStrin
 // bound once, with nobody listening.
 bool leaveStaleSocket(const QString &serverName)
 {
-    const QByteArray path = QFile::encodeName(QDir(QDir::tempPath()).filePath(serverName));
+    const QByteArray path = QFile::encodeName(serverName);
+    ::mkdir(QFile::encodeName(QFileInfo(serverName).absolutePath()).constData(), 0700);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= qsizetype(sizeof address.sun_path))
@@ -110,6 +115,72 @@ struct BrowserCopy
     QTemporaryDir dir;
 };
 
+sockaddr_un socketAddress(const QString &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    std::memcpy(address.sun_path, bytes.constData(), std::min(bytes.size(), qsizetype(sizeof address.sun_path - 1)));
+    return address;
+}
+
+constexpr uid_t NOBODY = 65534;
+
+// A listener at `path` that runs as another user: bound here, listened on in
+// a child that has become NOBODY (the peer's user id is taken at listen()).
+// The child accepts for two seconds and ends with 1 when anyone wrote to it.
+pid_t listenAsAnotherUser(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = socketAddress(path);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return -1;
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0 || ::listen(fd, 4) != 0)
+            ::_exit(2);
+        ::write(ready[1], "r", 1);
+        int wrote = 0;
+        for (int i = 0; i < 20; ++i) {
+            pollfd wait{fd, POLLIN, 0};
+            if (::poll(&wait, 1, 100) == 1) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                char byte;
+                pollfd data{peer, POLLIN, 0};
+                if (::poll(&data, 1, 500) == 1 && ::read(peer, &byte, 1) == 1)
+                    wrote = 1;
+                ::close(peer);
+            }
+        }
+        ::_exit(wrote);
+    }
+    ::close(fd);
+    char byte;
+    ::read(ready[0], &byte, 1);
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return child;
+}
+
+// Whether a process running as NOBODY can connect to the socket at `path`.
+bool anotherUserCanConnect(const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = socketAddress(path);
+        ::_exit(::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool endsWithin(QProcess &process, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, timeoutMs);
@@ -133,8 +204,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(other));
         QVERIFY(QFile::link(folder, base.filePath("link")));
         const QString name = SingleInstance::serverNameFor(folder);
-        QVERIFY(name.startsWith("tarvolo-"));
-        QVERIFY(name.size() <= 40); // a socket path must stay under 108 bytes
+        QVERIFY(QFileInfo(name).fileName().startsWith("tarvolo-"));
+        QVERIFY(QFileInfo(name).fileName().size() <= 40); // a socket path must stay under 108 bytes
         for (const QString &spelling : {folder + "/", base.filePath("other/../data"),
                                         base.filePath("link"), base.filePath("./data//")})
             QCOMPARE(SingleInstance::serverNameFor(spelling), name);
@@ -144,6 +215,91 @@ private Q_SLOTS:
         const QString later = SingleInstance::serverNameFor(base.filePath("link/new/deeper"));
         QVERIFY(QDir().mkpath(base.filePath("data/new/deeper")));
         QCOMPARE(SingleInstance::serverNameFor(base.filePath("data/new/deeper")), later);
+    }
+
+    // Not in the shared temporary folder: in $XDG_RUNTIME_DIR when that is
+    // this user's private folder, else in a private folder of the data folder.
+    void theSocketLiesWhereOnlyThisUserReaches()
+    {
+        const QString folder = base.filePath("private");
+        QVERIFY(QDir().mkpath(folder));
+        const QString runtime = base.filePath("runtime");
+        QVERIFY(QDir().mkpath(runtime));
+        const QByteArray runtimePath = QFile::encodeName(runtime);
+        const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+        const auto socketFolder = [&] { return QFileInfo(SingleInstance::serverNameFor(folder)).absolutePath(); };
+        const QString fallback = QDir(folder).filePath(SingleInstance::INSTANCE_FOLDER);
+
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(socketFolder(), fallback);
+        qputenv("XDG_RUNTIME_DIR", runtimePath);
+        ::chmod(runtimePath.constData(), 0700);
+        QCOMPARE(socketFolder(), runtime);
+        ::chmod(runtimePath.constData(), 0755);
+        QCOMPARE(socketFolder(), fallback);
+        ::chmod(runtimePath.constData(), 0700);
+        QVERIFY(QFile::link(runtime, base.filePath("runtime-link")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(base.filePath("runtime-link")));
+        QCOMPARE(socketFolder(), fallback);
+        qputenv("XDG_RUNTIME_DIR", "relative/run");
+        QCOMPARE(socketFolder(), fallback);
+        if (::geteuid() == 0) {
+            qputenv("XDG_RUNTIME_DIR", runtimePath);
+            QVERIFY(::chown(runtimePath.constData(), NOBODY, NOBODY) == 0);
+            QCOMPARE(socketFolder(), fallback);
+        }
+        qunsetenv("XDG_RUNTIME_DIR");
+
+        SingleInstance instance(folder);
+        QVERIFY(!instance.serverName().startsWith(QDir::tempPath() + "/tarvolo-"));
+        QCOMPARE(instance.listen(), SingleInstance::Claim::Claimed);
+        QVERIFY(PrivateFolder::isPrivate(fallback));
+        if (::geteuid() == 0)
+            QVERIFY(!anotherUserCanConnect(instance.serverName()));
+        instance.stopListening();
+        if (!previous.isNull())
+            qputenv("XDG_RUNTIME_DIR", previous);
+    }
+
+    // What another user set up is never talked to: a listener at the old
+    // shared name, a socket folder of theirs, a listener running as them.
+    void anotherUsersSocketIsNotTalkedTo()
+    {
+        const QString folder = base.filePath("guarded");
+        QVERIFY(QDir().mkpath(folder));
+        SingleInstance instance(folder);
+
+        QLocalServer old;
+        QVERIFY(old.listen(QFileInfo(instance.serverName()).fileName()));
+        QVERIFY(old.fullServerName().startsWith(QDir::tempPath()));
+        QCOMPARE(instance.sendToRunning("http://a.test/reset?token=1", 2000), SingleInstance::Answer::NoneRunning);
+        QTest::qWait(200);
+        QVERIFY(!old.hasPendingConnections());
+        old.close();
+
+        if (::geteuid() != 0)
+            QSKIP("another user's listener needs root to make");
+        const QString socketFolder = QFileInfo(instance.serverName()).absolutePath();
+        QVERIFY(::mkdir(QFile::encodeName(socketFolder).constData(), 0700) == 0);
+        const pid_t child = listenAsAnotherUser(instance.serverName());
+        QVERIFY(child > 0);
+        QCOMPARE(instance.sendToRunning("http://a.test/reset?token=2", 2000), SingleInstance::Answer::NoneRunning);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // nothing was written to it
+        // Its name is taken over.
+        QCOMPARE(instance.listen(), SingleInstance::Claim::Claimed);
+        instance.stopListening();
+
+        // A socket folder someone else made first is not used.
+        const QString other = base.filePath("taken");
+        const QString otherFolder = QDir(other).filePath(SingleInstance::INSTANCE_FOLDER);
+        QVERIFY(QDir().mkpath(otherFolder));
+        QVERIFY(::chown(QFile::encodeName(otherFolder).constData(), NOBODY, NOBODY) == 0);
+        SingleInstance blocked(other);
+        QCOMPARE(blocked.sendToRunning("http://a.test/", 2000), SingleInstance::Answer::NoneRunning);
+        QCOMPARE(blocked.listen(), SingleInstance::Claim::Failed);
     }
 
     void messages_data()
@@ -302,10 +458,11 @@ private Q_SLOTS:
             expected.replace("%page", page).replace("%w", QDir(work.path()).canonicalPath());
             QCOMPARE(received.first().first().toString(), expected);
         }
-        // Nothing was written in the data folder: only the executable is there.
+        // Nothing was written in the data folder: only the executable is
+        // there, and the socket folder of the copy that runs.
         QCOMPARE(QDir(browser.dir.path())
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{"tarvolo"});
+                 (QStringList{SingleInstance::INSTANCE_FOLDER, "tarvolo"}));
     }
 
     // --help and --version answer on standard output and --bogus is refused on
@@ -355,7 +512,7 @@ private Q_SLOTS:
         QCOMPARE(received.size(), 0);
         QCOMPARE(QDir(browser.dir.path())
                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                 QStringList{"tarvolo"});
+                 (QStringList{SingleInstance::INSTANCE_FOLDER, "tarvolo"}));
     }
 
     // Both copies are the browser: the first opens the page the second was

@@ -10,16 +10,21 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace {
 
@@ -285,6 +290,82 @@ private Q_SLOTS:
         QTest::qWait(500); // the engine clears its cache in the background and tells nobody
         load(onHost("127.0.0.1", "/uses-cache-3.html"));
         QCOMPARE(fx->server.requestCount("/cached.js"), 2);
+    }
+
+    // The SameSite value the engine wrote for a cookie into its cookie file
+    // (-1 unspecified, 0 None, 1 Lax, 2 Strict); nothing while it is not
+    // written yet. Read from a copy: the engine keeps the file locked.
+    std::optional<int> sameSiteOnDisk(const QString &name)
+    {
+        std::optional<int> sameSite;
+        for (const char *place : {"Cookies", "Network/Cookies"}) {
+            QTemporaryDir copyDir;
+            const QString copy = copyDir.filePath("Cookies");
+            if (!QFile::copy(QDir(dataFolder()).filePath(place), copy))
+                continue;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cookie-copy");
+                db.setDatabaseName(copy);
+                if (db.open()) {
+                    QSqlQuery query(db);
+                    query.prepare("SELECT samesite FROM cookies WHERE name = ?");
+                    query.addBindValue(name);
+                    if (query.exec() && query.next())
+                        sameSite = query.value(0).toInt();
+                }
+            }
+            QSqlDatabase::removeDatabase("cookie-copy");
+            if (sameSite)
+                break;
+        }
+        return sameSite;
+    }
+
+    // Clearing the cache restarts the engine's network part, which loses the
+    // cookies not on disk. Those are put back; those it kept are not set
+    // again, so they keep what the engine does not report, SameSite.
+    void clearingTheCacheKeepsEachCookiesSameSite()
+    {
+        // The damaged cookie file planted at start was emptied by the engine,
+        // which then writes cookies again only from its next network part.
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::HttpCache), ClearRequest::Accepted);
+        QTest::qWait(1000);
+        load(onHost("127.0.0.1", "/store.html"));
+        QWebEngineCookieStore *store = fx->loader->profile()->cookieStore();
+        const QDateTime tomorrow = QDateTime::currentDateTimeUtc().addDays(1);
+        QNetworkCookie strict("tv-strict", "1");
+        strict.setPath("/");
+        strict.setExpirationDate(tomorrow);
+        strict.setSameSitePolicy(QNetworkCookie::SameSite::Strict);
+        QNetworkCookie none("tv-none", "1");
+        none.setPath("/");
+        none.setExpirationDate(tomorrow);
+        none.setSecure(true);
+        none.setSameSitePolicy(QNetworkCookie::SameSite::None);
+        QNetworkCookie session("tv-session", "1");
+        session.setPath("/");
+        store->setCookie(strict, QUrl("https://127.0.0.1/"));
+        store->setCookie(none, QUrl("https://127.0.0.1/"));
+        store->setCookie(session, onHost("127.0.0.1", "/"));
+        // The engine writes its cookie file every half minute.
+        QVERIFY(waitUntil([&] { return sameSiteOnDisk("tv-strict") == 2 && sameSiteOnDisk("tv-none") == 0; }, 90000));
+
+        QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::HttpCache), ClearRequest::Accepted);
+        QTest::qWait(11000); // every look for lost cookies
+        // A cookie set after them reaches the file with anything set before it.
+        QNetworkCookie marker("tv-marker", "1");
+        marker.setPath("/");
+        marker.setExpirationDate(tomorrow);
+        store->setCookie(marker, onHost("127.0.0.1", "/"));
+        QVERIFY(waitUntil([&] { return sameSiteOnDisk("tv-marker").has_value(); }, 90000));
+        QCOMPARE(sameSiteOnDisk("tv-strict").value_or(-99), 2);
+        QCOMPARE(sameSiteOnDisk("tv-none").value_or(-99), 0);
+
+        // The session cookie, which the restart lost, is back.
+        load(onHost("127.0.0.1", "/store.html"));
+        QVERIFY(evaluateScript(tab, "document.cookie").toString().contains("tv-session=1"));
+        for (const QNetworkCookie &c : {strict, none, session, marker})
+            store->deleteCookie(c, c.isSecure() ? QUrl("https://127.0.0.1/") : onHost("127.0.0.1", "/"));
     }
 
     // Each kind empties its own store and no other: a cookie, local storage,

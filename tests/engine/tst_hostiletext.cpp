@@ -225,32 +225,44 @@ private slots:
         QCOMPARE(query.queryItemValue(QStringLiteral("do"), QUrl::FullyDecoded), QStringLiteral("delete"));
     }
 
-    // The sign-in filling script, run against a stand-in document: the
-    // fields get exactly the saved texts, and only in a document of the site.
+    // The sign-in filling script, run against a stand-in document: nothing
+    // is filled until the user presses on a field of the form (an event a
+    // script made does nothing), then the fields get exactly the saved texts,
+    // and only in a document of the site.
     void signInFillScript_data() { addHostileRows([](const char *n, const QString &t) { QTest::newRow(n) << t; }); }
     void signInFillScript()
     {
         QFETCH(QString, text);
         const QString document = QStringLiteral(R"JS(
-var window = {}; window.top = window;
+var window = { innerWidth: 800, innerHeight: 600,
+               getComputedStyle: function () { return { display: 'block', visibility: 'visible', opacity: '1' }; } };
+window.top = window;
 var location = { origin: %1 };
 function Event(type) { this.type = type; }
 function field(type) {
-  return { type: type, value: '', getAttribute: function () { return type; }, dispatchEvent: function () {} };
+  return { type: type, value: '', tagName: 'INPUT', form: null, nodeType: 1, parentElement: null,
+           getAttribute: function () { return type; }, dispatchEvent: function () {},
+           getBoundingClientRect: function () { return { left: 10, top: 10, right: 200, bottom: 30, width: 190, height: 20 }; } };
 }
 var user = field('text'), pass = field('password');
-var document = { querySelectorAll: function () { return [user, pass]; } };
-function setInterval() { return 0; }
-function clearInterval() {}
+var listeners = [];
+var document = { querySelectorAll: function () { return [user, pass]; },
+                 addEventListener: function (type, f) { listeners.push(f); },
+                 removeEventListener: function (type, f) { listeners = listeners.filter(function (g) { return g !== f; }); } };
+function press(target, trusted) { listeners.slice().forEach(function (f) { f({ isTrusted: trusted, target: target }); }); }
 )JS");
         for (const QString &origin : {text, QStringLiteral("https://other.example")}) {
             QJSEngine js;
             const QJSValue prepared = js.evaluate(document.arg(SignInScripts::scriptString(origin)));
             QVERIFY2(!prepared.isError(), qPrintable(prepared.toString()));
-            const QJSValue filled = js.evaluate(SignInScripts::fillScript(text, text, text + text));
-            QVERIFY2(!filled.isError(), qPrintable(filled.toString()));
+            const QJSValue armed = js.evaluate(SignInScripts::fillScript(text, text, text + text));
+            QVERIFY2(!armed.isError(), qPrintable(armed.toString()));
             const bool sameSite = origin == text;
-            QCOMPARE(filled.toBool(), sameSite);
+            QCOMPARE(armed.toBool(), sameSite);
+            QCOMPARE(js.evaluate(QStringLiteral("pass.value")).toString(), QString());
+            QVERIFY(!js.evaluate(QStringLiteral("press(pass, false)")).isError());
+            QCOMPARE(js.evaluate(QStringLiteral("pass.value")).toString(), QString());
+            QVERIFY(!js.evaluate(QStringLiteral("press(user, true)")).isError());
             QCOMPARE(js.evaluate(QStringLiteral("user.value")).toString(), sameSite ? text : QString());
             QCOMPARE(js.evaluate(QStringLiteral("pass.value")).toString(), sameSite ? text + text : QString());
         }

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -267,6 +268,46 @@ private Q_SLOTS:
                 .contains("file.bin\tCompleted");
         }));
         QVERIFY(!tab->FBrowser->IsDefaultDownloadDialogOpen()); // navigation closed the flyout
+    }
+
+    // The page names the file: a name that climbs out of the download folder
+    // is written inside it under its last part, and nothing lands above it.
+    void aDownloadNameFromThePageStaysInTheDownloadFolder()
+    {
+        const QString inner = QDir(downloadDir.path()).filePath("in");
+        QVERIFY(QDir().mkpath(inner));
+        const QString previousFolder = fx->loader->profile()->downloadPath();
+        fx->loader->profile()->setDownloadPath(inner);
+        const QString name = QStringLiteral("tarvolo-escape-%1.txt").arg(QCoreApplication::applicationPid());
+        fx->server.route("/plain.txt", HttpResponse::text("kept inside"));
+        fx->server.route("/escape.html",
+                         HttpResponse::html(QStringLiteral("<a id=d href=\"/plain.txt\" "
+                                                           "download=\"../../../../tmp/%1\">d</a>"
+                                                           "<a id=e href=\"/plain.txt\" "
+                                                           "download=\"..\\escaped.txt\">e</a>")
+                                                .arg(name)
+                                                .toUtf8()));
+        TBrowserTab *tab = openTab("/escape.html");
+        QVERIFY(tab);
+        QSignalSpy ended(downloads(), &TWVDownloads::downloadEnded);
+        evaluateScript(tab, "document.getElementById('d').click(); document.getElementById('e').click(); 1");
+        const bool bothEnded = waitUntil([&] { return ended.size() == 2; });
+        fx->loader->profile()->setDownloadPath(previousFolder);
+        QVERIFY(bothEnded);
+        for (const QList<QVariant> &end : ended) {
+            const TWVDownloads::Info info = downloads()->info(end.first().toUInt());
+            QCOMPARE(info.state, DownloadProgress::State::Completed);
+            QCOMPARE(QFileInfo(info.path).absolutePath(), inner);
+        }
+        for (const QString &outside : {QDir::temp().filePath(name), QDir::temp().filePath(name + ".download")}) {
+            const bool written = QFile::exists(outside);
+            QFile::remove(outside);
+            QVERIFY2(!written, qPrintable(outside));
+        }
+        QCOMPARE(QDir(downloadDir.path()).entryList(QDir::Files), QStringList());
+        QCOMPARE(readBytes(QDir(inner).filePath(name)), QByteArray("kept inside"));
+        QCOMPARE(readBytes(QDir(inner).filePath("escaped.txt")), QByteArray("kept inside"));
+        QDir(inner).removeRecursively();
     }
 
     void askingCancelledClosesTheBlankTabAndWritesNothing()

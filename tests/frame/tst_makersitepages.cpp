@@ -7,6 +7,7 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "pagerules/WebApps.h"
+#include "engine/MakerSiteRedirect.h"
 #include "engine/TWVBrowser.h"
 #include "pagerules/NavigationRules.h"
 #include "frame/TFrameChild.h"
@@ -16,6 +17,7 @@
 
 #include <QSignalSpy>
 #include <algorithm>
+#include <QWebEngineFindTextResult>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -122,6 +124,43 @@ private Q_SLOTS:
         QVERIFY(navigate(tab, homePageAddress(1)));
         evaluateScript(tab, "document.querySelector('a[href=\"edge://history\"]').click()");
         QTRY_COMPARE_WITH_TIMEOUT(tab->FBrowser->Source(), QString("edge://history/"), 10000);
+    }
+
+    // Matches of `text` in the tab's page and all its frames.
+    int matchesOf(TBrowserTab *tab, const QString &text)
+    {
+        QSignalSpy found(tab->FBrowser->page(), &QWebEnginePage::findTextFinished);
+        tab->FBrowser->page()->findText(text);
+        if (!waitUntil([&] { return !found.isEmpty(); }))
+            return -1;
+        const int matches = found.first().first().value<QWebEngineFindTextResult>().numberOfMatches();
+        tab->FBrowser->page()->findText(QString());
+        return matches;
+    }
+
+    // A page of the web frames the start page, by the own scheme and by the
+    // maker's address: neither loads, so its links to the browser's own
+    // pages never show under the web page's control.
+    void webPagesCannotFrameTheMakersPages()
+    {
+        const QUrl start(homePageAddress(1));
+        const std::optional<QUrl> own = MakerSiteRedirect::redirectFor(start);
+        QVERIFY(own);
+        fx->server.route("/frames.html",
+                         HttpResponse::html(QStringLiteral("<title>Frames</title><script>let loaded = 0;</script>"
+                                                           "<iframe onload='loaded++' src='%1'></iframe>"
+                                                           "<iframe onload='loaded++' src='%2'></iframe>")
+                                                .arg(own->toString(), start.toString())
+                                                .toUtf8()));
+        TBrowserTab *tab = fx->openWindowOn(fx->server.url("/frames.html"));
+        QVERIFY(tab);
+        QVERIFY2(waitUntil([&] { return evaluateScript(tab, "loaded").toInt() == 2; }),
+                 qPrintable(evaluateScript(tab, "loaded").toString()));
+        QCOMPARE(matchesOf(tab, "Surfing history"), 0);
+
+        // The same page opened by the browser shows them.
+        QVERIFY(navigate(tab, start.toString()));
+        QCOMPARE(matchesOf(tab, "Surfing history"), 1);
     }
 
     void otherUnreachableHostsStillShowTheEnginesError()

@@ -17,6 +17,7 @@
 #include "support/TestSessionBus.h"
 
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 namespace {
@@ -38,6 +39,25 @@ const char *const REPORTING_LOGIN = R"(<title>Sign in</title>
 <script>setTimeout(function () {
   parent.postMessage(document.getElementById('pw').value || '(empty)', '*');
 }, 2500);</script>)";
+
+// A sign-in page whose script notes every value its fields ever hold; its
+// password fields are off screen and hidden.
+const char *const WATCHING_LOGIN = R"(<title>Sign in</title>
+<form id=f><input id=user type=text>
+<input id=pw type=password style="position:absolute; left:-5000px">
+<input id=hidden-pw type=password style="opacity:0"></form>
+<script>
+var seen = [];
+function note(e) { if (e.target.value) seen.push(e.target.value); }
+document.addEventListener('input', note, true);
+document.addEventListener('change', note, true);
+setInterval(function () {
+  for (const id of ['user', 'pw', 'hidden-pw']) {
+    const v = document.getElementById(id).value;
+    if (v && seen.indexOf(v) < 0) seen.push(v);
+  }
+}, 20);
+</script>)";
 
 // The keyring's answers, waited for.
 struct Keyring
@@ -121,12 +141,14 @@ class TestSignIn : public QObject
                 return bar;
         return nullptr;
     }
+    static void clickOn(TBrowserTab *tab, const char *id) { clickInPage(tab, QLatin1String(id)); }
+    // The fields as a script of the page fills them, then the user's click on "Sign in".
     void signIn(TBrowserTab *tab, const QString &user, const QString &password)
     {
         evaluateScript(tab, QStringLiteral("document.getElementById('user').value = %1;"
-                                           "document.getElementById('pw').value = %2;"
-                                           "document.getElementById('go').click(); 1")
+                                           "document.getElementById('pw').value = %2; 1")
                                 .arg(jsString(user), jsString(password)));
+        clickOn(tab, "go");
         QVERIFY(waitUntil([&] { return tab->FBrowser->view()->title() == QStringLiteral("Welcome"); }));
     }
     static QString jsString(const QString &text)
@@ -148,6 +170,7 @@ private Q_SLOTS:
         fx->server.route("/login.html", HttpResponse::html(LOGIN_PAGE));
         fx->server.route("/welcome.html", HttpResponse::page("Welcome"));
         fx->server.route("/reporting-login.html", HttpResponse::html(REPORTING_LOGIN));
+        fx->server.route("/watching-login.html", HttpResponse::html(WATCHING_LOGIN));
         fx->server.route("/framed.html",
                          HttpResponse::html(QString::fromLatin1(FRAMED_LOGIN)
                                                 .arg(fx->server.url("/reporting-login.html").toString())
@@ -212,12 +235,16 @@ private Q_SLOTS:
         QCOMPARE(saved.first().userName, QStringLiteral("ann@example.org"));
         QCOMPARE(saved.first().password, QStringLiteral("correct horse"));
 
+        // Filled once the user clicks into the form, not before.
         reloadLogin(tab);
+        QTest::qWait(1000);
+        QCOMPARE(value(tab, "pw"), QString());
+        clickOn(tab, "user");
         QVERIFY(waitUntil([&] { return value(tab, "pw") == "correct horse"; }));
         QCOMPARE(value(tab, "user"), QStringLiteral("ann@example.org"));
         // Submitting the filled form again keeps the keyring as it is, unannounced.
         notice(tab)->dismiss();
-        evaluateScript(tab, "document.getElementById('go').click(); 1");
+        clickOn(tab, "go");
         QVERIFY(waitUntil([&] { return tab->FBrowser->view()->title() == QStringLiteral("Welcome"); }));
         QTest::qWait(500);
         QVERIFY(!notice(tab));
@@ -267,6 +294,7 @@ private Q_SLOTS:
         // The same page under another host name is another site.
         TBrowserTab *tab = openTab(otherSite("/login.html"));
         QVERIFY(tab);
+        clickOn(tab, "user");
         QTest::qWait(1500);
         QCOMPARE(value(tab, "pw"), QString());
 
@@ -279,8 +307,63 @@ private Q_SLOTS:
         keyring.passwords->removeAll();
         keyring.save(QStringLiteral("https://127.0.0.1:%1").arg(fx->server.port()), "ann", "secret");
         reloadLogin(tab);
+        clickOn(tab, "user");
         QTest::qWait(1500);
         QCOMPARE(value(tab, "pw"), QString());
+    }
+
+    // Nothing of a saved sign-in is in the page until the user acts on the
+    // form; a field the page hides or puts off screen is never filled.
+    void aPageReadsNothingBeforeTheUserActs()
+    {
+        keyring.save(site(), "ann", "secret");
+        keyring.settle();
+        TBrowserTab *tab = openTab(fx->server.url("/watching-login.html"));
+        QVERIFY(tab);
+        QTest::qWait(2500);
+        QCOMPARE(evaluateScript(tab, "seen.join(',')").toString(), QString());
+        QCOMPARE(value(tab, "pw"), QString());
+        clickOn(tab, "user");
+        QVERIFY(waitUntil([&] { return value(tab, "user") == "ann"; }));
+        QTest::qWait(300);
+        QCOMPARE(value(tab, "pw"), QString()); // off screen
+        QCOMPARE(value(tab, "hidden-pw"), QString());
+    }
+
+    // A submission the page makes itself, or a note it logs, saves nothing;
+    // and a tab saves a few times a minute at most.
+    void onlyTheUsersSubmissionsAreSaved()
+    {
+        TBrowserTab *tab = openTab(fx->server.url("/login.html"));
+        QVERIFY(tab);
+        evaluateScript(tab, "document.getElementById('user').value = 'forged';"
+                            "document.getElementById('pw').value = 'made-up';"
+                            "const f = document.getElementById('f');"
+                            "f.addEventListener('submit', e => e.preventDefault());"
+                            "f.dispatchEvent(new Event('submit', {bubbles: true, cancelable: true}));"
+                            "f.requestSubmit();"
+                            "console.debug('tarvolo:sign-in-submitted:'); 1");
+        QTest::qWait(800);
+        keyring.settle();
+        QVERIFY(keyring.lookup(site()).isEmpty());
+
+        // The capture lives in a world of its own, not the extensions' one.
+        bool done = false;
+        QVariant seen;
+        tab->FBrowser->page()->runJavaScript("typeof window.__tarvoloTakeSignIn", QWebEngineScript::ApplicationWorld,
+                                             [&](const QVariant &v) { seen = v, done = true; });
+        QVERIFY(waitUntil([&] { return done; }));
+        QCOMPARE(seen.toString(), QStringLiteral("undefined"));
+
+        for (int i = 1; i <= 4; ++i) {
+            reloadLogin(tab);
+            signIn(tab, "ann", QStringLiteral("attempt %1").arg(i));
+        }
+        QTest::qWait(800);
+        keyring.settle();
+        const QList<KeyringPasswords::Credential> saved = keyring.lookup(site());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().password, QStringLiteral("attempt 3"));
     }
 
     void privateTabsNeitherSaveNorFill()

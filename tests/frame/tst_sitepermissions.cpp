@@ -15,6 +15,7 @@
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
 #include "platform/ExecutableDir.h"
+#include "platform/PrivateFolder.h"
 #include "support/BrowserFixture.h"
 #include "support/FileBytes.h"
 #include "support/TestApp.h"
@@ -94,6 +95,7 @@ class TestSitePermissions : public QObject
     TestSessionBus bus;
     QString busError;
     QTemporaryDir downloadDir;
+    QTemporaryDir runtimeDir;
 
     QString site() const { return QStringLiteral("http://127.0.0.1:%1").arg(fx->server.port()); }
     QString answersFile() const { return pathInDataDir(SITE_PERMISSIONS_FILE); }
@@ -127,9 +129,33 @@ class TestSitePermissions : public QObject
         QVERIFY(b);
         b->click();
     }
+    // The engine itself lets a frame start at most ten downloads within a
+    // second; the bursts of one test keep apart.
+    static void burstAfterAPause(TBrowserTab *tab, const char *prefix, int count)
+    {
+        QTest::qWait(1100);
+        evaluateScript(tab, QStringLiteral("burst('%1', %2); 1").arg(QLatin1String(prefix)).arg(count));
+    }
     int filesIn(const QString &prefix) const
     {
         return QDir(downloadDir.path()).entryList({prefix + "*.bin"}, QDir::Files).size();
+    }
+    QString waitingFolder() const { return QDir(fx->loader->UserDataFolder).filePath("Waiting Downloads"); }
+    QString privateWaitingFolder() const
+    {
+        const QStringList made = QDir(runtimeDir.path()).entryList({"tarvolo-waiting-*"}, QDir::Dirs);
+        return made.isEmpty() ? QString() : QDir(runtimeDir.path()).filePath(made.first());
+    }
+    static int heldIn(const QString &folder)
+    {
+        return folder.isEmpty() ? 0 : QDir(folder).entryList(QDir::Files).size();
+    }
+    int endedAs(DownloadProgress::State state, const QString &prefix) const
+    {
+        int n = 0;
+        for (const TWVDownloads::Info &d : fx->loader->downloads()->downloads())
+            n += d.state == state && d.url.contains("/dl/" + prefix) ? 1 : 0;
+        return n;
     }
 
 private Q_SLOTS:
@@ -138,12 +164,16 @@ private Q_SLOTS:
         // Before anything talks to a session bus.
         if (!bus.start(&busError))
             qWarning("No session bus of the test's own, notifications are not tried: %s", qPrintable(busError));
+        // Private tabs hold downloads in the session's private folder.
+        QVERIFY(runtimeDir.isValid());
+        QVERIFY(QFile::setPermissions(runtimeDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir.path()));
         fx = std::make_unique<BrowserFixture>();
         QVERIFY(fx->startEngine());
         QVERIFY(downloadDir.isValid());
         fx->loader->profile()->setDownloadPath(downloadDir.path());
         fx->server.route("/asks.html", HttpResponse::html(CAMERA_PAGE));
-        for (const char *prefix : {"a", "b", "c"})
+        for (const char *prefix : {"a", "b", "c", "d", "e", "f", "g"})
             for (int i = 1; i <= 4; ++i) {
                 HttpResponse file;
                 file.body = QByteArray(2048, 'x');
@@ -156,8 +186,12 @@ private Q_SLOTS:
     void cleanup()
     {
         SiteAnswers::forgetAll();
-        if (fx->window())
+        if (fx->window()) {
             fx->window()->FPrivateMode = false;
+            fx->window()->FAskForDownloads = false;
+        }
+        fx->prompts.dialogs.clear();
+        fx->prompts.saveFileAnswers.clear();
     }
 
     void cameraAndMicrophoneAreAskedOnceAndRememberedAcrossARestart()
@@ -282,28 +316,113 @@ private Q_SLOTS:
             qWarning() << QDir(downloadDir.path()).entryList(QDir::Files);
             QFAIL("the first download did not arrive");
         }
-        QTest::qWait(500);
+        // The waiting ones are held where only this user may look.
+        QVERIFY(waitUntil([&] { return heldIn(waitingFolder()) == 3; }));
+        QVERIFY(PrivateFolder::isPrivate(waitingFolder()));
         QCOMPARE(filesIn("a"), 1);
         QCOMPARE(bars(tab).size(), 1);
         press(bars(tab).first(), "btnBlock");
-        QTest::qWait(500);
+        QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "a") == 3; }));
         QCOMPARE(filesIn("a"), 1);
+        QVERIFY(waitUntil([&] { return heldIn(waitingFolder()) == 0; }));
 
-        // Blocked is remembered: after a new load only the first goes, unasked.
+        // Blocked is remembered: after a new load nothing goes, unasked.
         reload(tab);
-        evaluateScript(tab, "burst('b', 4); 1");
-        QVERIFY(waitUntil([&] { return filesIn("b") == 1; }));
-        QTest::qWait(800);
-        QCOMPARE(filesIn("b"), 1);
+        burstAfterAPause(tab, "b", 4);
+        QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "b") == 4; }));
+        QCOMPARE(filesIn("b"), 0);
         QVERIFY(bars(tab).isEmpty());
 
         // Allowed, the waiting ones go on.
         SiteAnswers::forgetAll();
         reload(tab);
-        evaluateScript(tab, "burst('c', 4); 1");
+        burstAfterAPause(tab, "c", 4);
         QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
         press(bars(tab).first(), "btnAllow");
         QVERIFY(waitUntil([&] { return filesIn("c") == 4; }));
+    }
+
+    // A page that downloads once and loads itself anew is still counted:
+    // its next download waits for the bar.
+    void aPageReloadingItselfDoesNotStartTheCountAgain()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        evaluateScript(tab, "burst('d', 1); 1");
+        QVERIFY(waitUntil([&] { return filesIn("d") == 1; }));
+        evaluateScript(tab, "document.title = 'leaving'; location.reload(); 1");
+        QVERIFY(waitUntil([&] { return !tab->FBrowser->IsNavigating() && title(tab) == QStringLiteral("Asks"); }));
+        evaluateScript(tab, "burst('e', 1); 1");
+        QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
+        QTest::qWait(500);
+        QCOMPARE(filesIn("e"), 0);
+        press(bars(tab).first(), "btnBlock");
+        QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "e") == 1; }));
+    }
+
+    // A frame of another site downloads: the bar names that site, and the
+    // answer is remembered for it, not for the page around it.
+    void theFramesSiteIsAskedAndRemembered()
+    {
+        const QString frameSite = QStringLiteral("http://localhost:%1").arg(fx->server.port());
+        fx->server.route("/frames-downloads.html",
+                         HttpResponse::html(QStringLiteral("<title>Asks</title><iframe src=\"%1/dl-frame.html\"></iframe>")
+                                                .arg(frameSite)
+                                                .toUtf8()));
+        fx->server.route("/dl-frame.html",
+                         HttpResponse::html(QByteArray(CAMERA_PAGE) + "<body><script>burst('f', 3);</script>"));
+        TBrowserTab *tab = fx->openWindowOn(fx->server.url("/frames-downloads.html"));
+        QVERIFY(tab);
+        QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
+        QCOMPARE(bars(tab).first()->text(), frameSite + " wants to download multiple files.");
+        press(bars(tab).first(), "btnBlock");
+        QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "f") == 2; }));
+        QCOMPARE(SiteAnswers::lasting().answer(frameSite, SiteFeature::AutomaticDownloads), SiteAnswer::Block);
+        QCOMPARE(SiteAnswers::lasting().answer(site(), SiteFeature::AutomaticDownloads), SiteAnswer::Ask);
+    }
+
+    // A private tab holds in the session's private folder, and closing the
+    // tab removes what it held.
+    void heldDownloadsOfAPrivateTabGoWithTheTab()
+    {
+        QVERIFY(openTab());
+        TfrmParent *w = fx->window();
+        w->FPrivateMode = true;
+        w->navigateURL = fx->server.url("/asks.html").toString();
+        w->createFrame();
+        QVERIFY(fx->waitForTabs(2));
+        TBrowserTab *tab = w->activeTab();
+        QVERIFY(tab->FBrowser->profile()->isOffTheRecord());
+        QVERIFY(fx->waitForLoaded(tab, fx->server.url("/asks.html")));
+        evaluateScript(tab, "burst('g', 3); 1");
+        QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
+        QVERIFY(waitUntil([&] { return heldIn(privateWaitingFolder()) == 2; }));
+        const QString held = privateWaitingFolder();
+        QVERIFY(PrivateFolder::isPrivate(held));
+        QVERIFY(!QDir(QDir::temp().filePath("Waiting Downloads")).exists() || heldIn(QDir::temp().filePath("Waiting Downloads")) == 0);
+        w->closeTab(w->tbcChildrenTabs->indexOf(tab));
+        QVERIFY(waitUntil([&] { return endedAs(DownloadProgress::State::Cancelled, "g") == 2; }));
+        QVERIFY(waitUntil([&] { return heldIn(held) == 0; }));
+    }
+
+    // Let go, a held download is placed as any other: with asking on, the
+    // user picks where.
+    void anAllowedHeldDownloadAsksWhereToSave()
+    {
+        TBrowserTab *tab = openTab();
+        QVERIFY(tab);
+        fx->window()->FAskForDownloads = true;
+        const QString first = QDir(downloadDir.path()).filePath("chosen-first.bin");
+        const QString second = QDir(downloadDir.path()).filePath("chosen-second.bin");
+        fx->prompts.saveFileAnswers << first << second;
+        evaluateScript(tab, "burst('a', 2); 1");
+        QVERIFY(waitUntil([&] { return bars(tab).size() == 1; }));
+        QVERIFY(waitUntil([&] { return QFile::exists(first); }));
+        QCOMPARE(fx->prompts.dialogs.size(), 1);
+        press(bars(tab).first(), "btnAllow");
+        QVERIFY(waitUntil([&] { return QFile::exists(second); }));
+        QCOMPARE(fx->prompts.dialogs.size(), 2);
+        QCOMPARE(readBytes(second), QByteArray(2048, 'x'));
     }
 
     void allowedNotificationsAppearOnTheDesktop()
@@ -346,8 +465,8 @@ private Q_SLOTS:
             "<input id=pw type=password><button id=go>Go</button></form>"));
         const auto signIn = [this](TBrowserTab *tab) {
             evaluateScript(tab, "document.getElementById('user').value = 'ann';"
-                                "document.getElementById('pw').value = 'secret';"
-                                "document.getElementById('go').click(); 1");
+                                "document.getElementById('pw').value = 'secret'; 1");
+            clickInPage(tab, "go");
             return waitUntil([&] { return title(tab) == "Asks"; });
         };
         const auto notices = [](TBrowserTab *tab) {

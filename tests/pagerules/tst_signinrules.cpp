@@ -1,7 +1,9 @@
-// Which site an answer or a sign-in belongs to, where a saved sign-in may be
-// filled in, and the rule for downloads a page starts on its own.
+// Which site an answer, a sign-in or a download belongs to, where a saved
+// sign-in may be filled in, how often one is saved, and the rule for
+// downloads a page starts on its own.
 #include "pagerules/DownloadBurst.h"
 #include "pagerules/SignInRules.h"
+#include "pagerules/SignInSaveLimit.h"
 #include "pagerules/SiteOrigin.h"
 
 #include <QTest>
@@ -31,6 +33,15 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, site);
         QCOMPARE(siteOrigin(QUrl(address)), site);
+    }
+
+    void siteOfADownload()
+    {
+        const QUrl page(QStringLiteral("https://page.example/"));
+        QCOMPARE(downloadOrigin(QUrl("http://frame.example:8080/f.bin"), page), QString("http://frame.example:8080"));
+        QCOMPARE(downloadOrigin(QUrl("blob:https://frame.example/1c2d-3e"), page), QString("https://frame.example"));
+        QCOMPARE(downloadOrigin(QUrl("data:text/plain,x"), page), QString("https://page.example"));
+        QCOMPARE(downloadOrigin(QUrl("blob:null/1c2d"), page), QString("https://page.example"));
     }
 
     void whereASignInIsSavedAndFilled_data()
@@ -70,23 +81,54 @@ private Q_SLOTS:
         QCOMPARE(SignInRules::saveSite(QUrl(QStringLiteral("file:///login.html")), false, true), QString());
     }
 
+    void aSiteSavesAFewTimesAMinute()
+    {
+        SignInSaveLimit limit;
+        const QString a = QStringLiteral("https://a.example"), b = QStringLiteral("https://b.example");
+        for (qint64 at : {0, 10, 20})
+            QVERIFY(limit.allow(a, at));
+        QVERIFY(!limit.allow(a, 30));
+        QVERIFY(limit.allow(b, 30));
+        QVERIFY(!limit.allow(a, SignInSaveLimit::WINDOW_MS - 1));
+        QVERIFY(limit.allow(a, SignInSaveLimit::WINDOW_MS)); // the first save is a minute old
+        QVERIFY(!limit.allow(a, SignInSaveLimit::WINDOW_MS + 1));
+    }
+
     void downloadsAPageStartsOnItsOwn()
     {
         using D = DownloadBurst::Decision;
         using L = DownloadBurst::SiteLeave;
+        const QString a = QStringLiteral("https://a.example"), b = QStringLiteral("https://b.example");
         DownloadBurst burst;
-        // The first goes, further ones wait for the site's leave.
-        QCOMPARE(burst.next(L::NotAnswered), D::Go);
-        QCOMPARE(burst.next(L::NotAnswered), D::Wait);
-        QCOMPARE(burst.next(L::NotAnswered), D::Wait);
-        // A remembered answer decides at once.
-        QCOMPARE(burst.next(L::Allowed), D::Go);
-        QCOMPARE(burst.next(L::Blocked), D::Refuse);
-        // The user acting in the page starts a new row, whose first goes
-        // even where the site is blocked.
+        // The first of a site goes, further ones wait for the site's leave;
+        // nothing a page does (a reload among it) starts the count again.
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Go);
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Wait);
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Wait);
+        // Another site (a frame of it) is counted for itself, and hopping
+        // back does not start the first site again.
+        QCOMPARE(burst.next(b, L::NotAnswered), D::Go);
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Wait);
+        QCOMPARE(burst.next(b, L::NotAnswered), D::Wait);
+        // A remembered answer decides at once, a Block even the first.
+        QCOMPARE(burst.next(a, L::Allowed), D::Go);
+        QCOMPARE(burst.next(a, L::Blocked), D::Refuse);
+        QCOMPARE(DownloadBurst().next(a, L::Blocked), D::Refuse);
+        // The first after the user acted is the user's own download, even
+        // where the site is blocked; the next is the site's again.
         burst.userActed();
-        QCOMPARE(burst.next(L::Blocked), D::Go);
-        QCOMPARE(burst.next(L::Blocked), D::Refuse);
+        QCOMPARE(burst.next(a, L::Blocked), D::Go);
+        QCOMPARE(burst.next(a, L::Blocked), D::Refuse);
+        burst.userActed();
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Go);
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Wait);
+        // The user moving the tab on starts the counts again, and gives a
+        // blocked site nothing.
+        burst.newRow();
+        QCOMPARE(burst.next(a, L::Blocked), D::Refuse);
+        burst.newRow();
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Go);
+        QCOMPARE(burst.next(a, L::NotAnswered), D::Wait);
     }
 };
 

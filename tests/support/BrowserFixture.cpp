@@ -5,6 +5,7 @@
 #include "frame/TFrameChild.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -172,6 +173,24 @@ void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers, boo
     QCoreApplication::sendEvent(page, &release);
     if (untilReleaseSeen)
         QVERIFY(waitUntil([&] { return handled.size() >= 2; }, 5000));
+}
+
+void clickInPage(TBrowserTab *tab, const QString &elementId)
+{
+    const QVariantList centre =
+        evaluateScript(tab, QStringLiteral("(r => [r.left + r.width / 2, r.top + r.height / 2])"
+                                           "(document.getElementById('%1').getBoundingClientRect())")
+                                .arg(elementId))
+            .toList();
+    QCOMPARE(centre.size(), 2);
+    QWidget *page = tab->FBrowser->view()->focusProxy();
+    QVERIFY(page);
+    const QPointF at(centre.at(0).toDouble(), centre.at(1).toDouble());
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, page->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &event);
+    }
 }
 
 QStringList menuCaptions(QMenu *menu)

@@ -32,6 +32,10 @@ QVariant evaluateScript(TBrowserTab *tab, const QString &script);
 // seen the press, and with `untilReleaseSeen` the release too.
 void pressInPage(TBrowserTab *tab, int key, Qt::KeyboardModifiers modifiers, bool untilReleaseSeen = false);
 
+// A click of the left button in the middle of the page's element with the
+// id, as the user makes it: the page sees a trusted click.
+void clickInPage(TBrowserTab *tab, const QString &elementId);
+
 class QMenu;
 // A menu's captions in order, "-" for a separator.
 QStringList menuCaptions(QMenu *menu);

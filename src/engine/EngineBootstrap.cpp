@@ -37,7 +37,11 @@ QStringList processModelSwitches()
     // (--process-per-site) is not used: for every site the engine did not
     // isolate it put all of them into the process of the first, and one
     // page looping in script held the navigations of every tab.
-    return {QStringLiteral("--site-per-process")};
+    // The engine would keep one more page process started in advance for
+    // the next navigation: 50 MiB of memory for a few tens of
+    // milliseconds once in a while.
+    return {QStringLiteral("--site-per-process"),
+            QStringLiteral("--disable-features=SpareRendererForSitePerProcess")};
 }
 
 void registerBrowserSchemes()

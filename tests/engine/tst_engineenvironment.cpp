@@ -62,6 +62,7 @@ private Q_SLOTS:
         // engine does not isolate into one process.
         QVERIFY(flags.contains("--site-per-process"));
         QVERIFY(!flags.contains("--process-per-site"));
+        QVERIFY(flags.contains("--disable-features=SpareRendererForSitePerProcess"));
         // A cap on page processes would put sites together again.
         QVERIFY(!flags.contains("--renderer-process-limit"));
     }

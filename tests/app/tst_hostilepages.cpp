@@ -468,12 +468,22 @@ private slots:
     {
         fx->server.route("/hostile/confirm-later.html", HttpResponse::html(
             "<!DOCTYPE html><title>start</title><script>setTimeout(() => {"
-            "document.title = 'answered ' + confirm('Really?'); }, 800);</script>"));
+            "document.title = 'answered ' + confirm('Really?'); }, 3000);</script>"));
+        // Should the question come while its tab is still in front, it is
+        // answered here instead of waiting for ever, and the test fails.
+        bool askedInFront = false;
+        ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *panel) {
+            if (panel->findChild<QLabel *>("scriptDialogNote"))
+                return; // the note of a question answered in the back
+            askedInFront = true;
+            panel->dismiss();
+        });
         TBrowserTab *asking = openTab(url("/hostile/confirm-later.html"));
         QVERIFY(asking);
         TBrowserTab *front = openTab(otherSite("/hostile/plain.html?in-front"));
         QVERIFY(front && w()->activeTab() == front);
         QVERIFY(waitUntil([&] { return asking->FBrowser->DocumentTitle() == "answered false"; }));
+        QVERIFY(!askedInFront);
         QVERIFY(visibleDialog(hostOf(asking))); // what was asked is shown, for when the user comes
 
         ScriptDialogPanel::setShownObserverForTesting([&](ScriptDialogPanel *) {

@@ -98,8 +98,10 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
         };
 
-        // Whatever the home page's load still has in the queue is handled
-        // before the main window comes forward.
+        // The home page has loaded, and whatever its load still has in the
+        // queue is handled before the main window comes forward: its own
+        // document-ready would raise the tool window too.
+        QVERIFY(waitUntil([&] { return !browser->IsNavigating(); }));
         QTest::qWait(300);
         bringMainWindowForward();
         browser->Navigate(fx->server.url("/held.html"));

@@ -25,6 +25,8 @@
 #include <QClipboard>
 #include <QDataStream>
 #include <QDir>
+#include <QWebEngineHistory>
+#include <QWebEngineHistoryItem>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -589,9 +591,13 @@ private Q_SLOTS:
         int interludeIndex = 1;
         auto interludeLoaded = [&] {
             TBrowserTab *tab = w->tabCount() == interludeIndex + 1 ? w->tabAt(interludeIndex) : nullptr;
+            // Its document is there: the view's address says so already while
+            // the load has not begun.
             return tab && tab->FBrowser && tab->FBrowser->view()
                    && QUrl(tab->FBrowser->Source()) == QUrl(MakerSite::interludePage())
-                   && !tab->FBrowser->IsNavigating();
+                   && !tab->FBrowser->IsNavigating()
+                   && tab->FBrowser->view()->history()->currentItem().isValid()
+                   && tab->FBrowser->view()->title() == QStringLiteral("Tarvolo");
         };
         whenShown(dlg, [&] {
             QVERIFY(dialogToRaise(toolWindows()) == dlg);

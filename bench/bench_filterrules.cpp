@@ -181,7 +181,7 @@ BENCHMARK(BM_DecideRuleDerivedSet)->Iterations(1)->Unit(benchmark::kMillisecond)
 // Lists built to make every decision slow, loaded beside the default ones:
 // rules that all share the word most addresses hold (plain and as regular
 // expressions) and rules with no word at all. Each ends in three random
-// letters (a fixed seed), as a list generated to evade would.
+// letters (from a fixed random start), as a list generated to evade would.
 std::string randomLetters(std::mt19937 &random)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -1,5 +1,5 @@
 // The history at the size of years of browsing: 100,000 addresses and
-// 1,000,000 visits (seeded; titles and addresses made from the hosts of the
+// 1,000,000 visits (from a fixed random start; titles and addresses made from the hosts of the
 // recorded request URLs when they are present). Measures the address box's
 // suggest() for 1 to 4 typed letters, each query timed alone (median and
 // 95th percentile), the start page's most visited list, the first page of
@@ -31,7 +31,7 @@ constexpr int ADDRESSES = 100'000;
 constexpr int VISITS = 1'000'000;
 constexpr int QUERIES_PER_LENGTH = 300;
 constexpr int SUGGESTIONS = 10;
-constexpr quint32 SEED = 40;
+constexpr quint32 RANDOM_START = 40;
 
 const char *const kUrlPath = TARVOLO_SHARED_DATA_DIR "/request-urls.txt";
 
@@ -105,7 +105,7 @@ bool run(QSqlQuery &query)
 void fill(const QString &folder)
 {
     { HistoryStore schema(folder); }
-    QRandomGenerator random(SEED);
+    QRandomGenerator random(RANDOM_START);
     const std::vector<Address> addresses = makeAddresses(random);
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     constexpr qint64 DAY_MS = 86'400'000;
@@ -198,7 +198,7 @@ History &history()
         History made;
         fill(made.dir.path());
         made.store = std::make_unique<HistoryStore>(made.dir.path());
-        QRandomGenerator random(SEED);
+        QRandomGenerator random(RANDOM_START);
         made.addresses = makeAddresses(random);
         return made;
     }();
@@ -215,7 +215,7 @@ double percentile(std::vector<double> values, double p)
 // page's title they saw before.
 std::vector<QString> typedTexts(int letters)
 {
-    QRandomGenerator random(SEED + letters);
+    QRandomGenerator random(RANDOM_START + letters);
     const std::vector<Address> &addresses = history().addresses;
     std::vector<QString> texts;
     while (int(texts.size()) < QUERIES_PER_LENGTH) {
@@ -285,7 +285,7 @@ void BM_RecordVisit(benchmark::State &state)
 {
     HistoryStore &store = *history().store;
     const std::vector<Address> &addresses = history().addresses;
-    QRandomGenerator random(SEED);
+    QRandomGenerator random(RANDOM_START);
     for (auto _ : state) {
         const Address &a = addresses[random.bounded(int(addresses.size()))];
         if (!store.record(a.url, a.title, QDateTime::currentDateTime()))
@@ -303,7 +303,7 @@ void BM_PageTexts(benchmark::State &state)
 {
     const QString folder = history().dir.path();
     const std::vector<Address> &addresses = history().addresses;
-    QRandomGenerator random(SEED);
+    QRandomGenerator random(RANDOM_START);
     std::vector<QString> vocabulary;
     for (int i = 0; i < 20'000; ++i)
         vocabulary.push_back(madeUpWord(random));

@@ -18,7 +18,7 @@ PACKAGES=(
   hunspell-en-us
   libsecret-1-dev dbus-daemon
 )
-PACKAGING_PACKAGES=(
+PACKAGING_TOOLS=(
   lintian appstream man-db
 )
 
@@ -45,7 +45,7 @@ missing_of() {
 
 mapfile -t missing < <(
   missing_of "${PACKAGES[@]}"
-  if "$packaging"; then missing_of "${PACKAGING_PACKAGES[@]}"; fi
+  if "$packaging"; then missing_of "${PACKAGING_TOOLS[@]}"; fi
 )
 mapfile -t missing_plain < <(missing_of "${PACKAGES_WITHOUT_RECOMMENDS[@]}")
 

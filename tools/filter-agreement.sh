@@ -45,9 +45,9 @@ type_of_urls() {
 
 sets=()
 # The rule-derived set: each rule's own address and a near miss of it
-# (tools/filter_requests, seeded: the same lists give the same set).
+# (tools/filter_requests, from a fixed random start: the same lists give the same set).
 if [ -x "$build/filter_requests" ]; then
-  "$build/filter_requests" --seed "${RULE_SEED:-39}" "${lists[@]}" >"$work/rules.tsv"
+  "$build/filter_requests" --random-start "${RULE_RANDOM_START:-39}" "${lists[@]}" >"$work/rules.tsv"
   sets+=(rules)
 fi
 if [ -f "$public" ]; then

@@ -5,10 +5,10 @@
 // from a page its $domain names, one it excludes, an unrelated one, its own
 // site or none, as a type it lists or one it does not.
 //
-//   filter_requests [--seed N] LIST... > requests.tsv
+//   filter_requests [--random-start N] LIST... > requests.tsv
 //
 // Prints url<TAB>page<TAB>type lines, as filter_check reads them. The same
-// seed and lists give the same set. Plain C++: the set must not depend on
+// random start and lists give the same set. Plain C++: the set must not depend on
 // the engine it is meant to check.
 #include <cstdint>
 #include <fstream>
@@ -123,8 +123,8 @@ bool parse(std::string_view line, Rule *rule)
 class Maker
 {
 public:
-    explicit Maker(std::uint32_t seed)
-        : random_(seed)
+    explicit Maker(std::uint32_t randomStart)
+        : random_(randomStart)
     {
     }
 
@@ -271,14 +271,14 @@ bool printable(const std::string &s)
 
 int main(int argc, char **argv)
 {
-    std::uint32_t seed = 39;
+    std::uint32_t randomStart = 39;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--seed" && i + 1 < argc)
-            seed = std::uint32_t(std::stoul(argv[++i]));
+        if (arg == "--random-start" && i + 1 < argc)
+            randomStart = std::uint32_t(std::stoul(argv[++i]));
         else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: filter_requests [--seed N] LIST... > requests.tsv\n";
+            std::cout << "usage: filter_requests [--random-start N] LIST... > requests.tsv\n";
             return 0;
         } else
             paths.push_back(arg);
@@ -287,7 +287,7 @@ int main(int argc, char **argv)
         std::cerr << "filter_requests: no list given\n";
         return 2;
     }
-    Maker maker(seed);
+    Maker maker(randomStart);
     std::string out;
     for (const std::string &path : paths) {
         std::ifstream in(path);

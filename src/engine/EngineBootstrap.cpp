@@ -40,8 +40,15 @@ QStringList processModelSwitches()
     // The engine would keep one more page process started in advance for
     // the next navigation: 50 MiB of memory for a few tens of
     // milliseconds once in a while.
+    // The engine also keeps a second, unsandboxed zygote to fork helper
+    // processes that run without a sandbox. Here the network service and
+    // the compositor run inside the browser process, so it forks nothing
+    // most runs and holds 50 MiB (15 MiB proportional) for it; the rare
+    // helper without a sandbox is started directly instead. Page processes
+    // keep coming from the sandboxed zygote.
     return {QStringLiteral("--site-per-process"),
-            QStringLiteral("--disable-features=SpareRendererForSitePerProcess")};
+            QStringLiteral("--disable-features=SpareRendererForSitePerProcess"),
+            QStringLiteral("--no-unsandboxed-zygote")};
 }
 
 void registerBrowserSchemes()

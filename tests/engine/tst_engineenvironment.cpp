@@ -10,13 +10,40 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+namespace {
+
+// The direct children of this process that the engine started as `type`.
+int childProcessesOfType(const QByteArray &type)
+{
+    int count = 0;
+    const QByteArray parent = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, never ") ".
+        // The engine's processes rewrite their command line as one line.
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> afterName = fields.mid(fields.lastIndexOf(") ") + 2).split(' ');
+        if (afterName.size() > 1 && afterName.at(1) == parent
+            && cmdline.readAll().replace('\0', ' ').split(' ').contains("--type=" + type))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
 
 class TestEngineEnvironment : public QObject
 {
@@ -111,6 +138,17 @@ private Q_SLOTS:
         QVERIFY(fx->waitForTabs(1));
         QVERIFY(w->activeTab()->FBrowser->page()->isAudioMuted());
         QCOMPARE(w->activeTab()->FBrowser->page()->profile(), profile);
+    }
+
+    void pagesComeFromTheOnlyZygote()
+    {
+        // The page of the last case has loaded: its process was forked, and
+        // the engine started every zygote it keeps. Only the sandboxed one
+        // may be there; the unsandboxed one would hold 50 MiB for nothing.
+        TfrmParent *w = fx->openMainWindow({fx->server.url("/a.html").toString()});
+        QVERIFY(fx->waitForTabs(1));
+        QVERIFY(fx->waitForLoaded(w->activeTab(), fx->server.url("/a.html")));
+        QCOMPARE(childProcessesOfType("zygote"), 1);
     }
 
     void privateModeTabsUseTheOffTheRecordProfile()

@@ -108,8 +108,10 @@ public:
                 keys.emplace_back(key, std::uint32_t(entries_.size()));
             entries_.push_back(candidate);
         }
+        // Filled up to three quarters: a miss walks a few slots more, but
+        // most misses never reach the table (the bit map below).
         std::size_t capacity = 16;
-        while (capacity < keys.size() * 2)
+        while (capacity * 3 < keys.size() * 4)
             capacity <<= 1;
         mask_ = capacity - 1;
         slots_.assign(capacity, Slot{});
@@ -310,19 +312,25 @@ struct FilterEngine::Impl
     }
 
     void skip(const std::string &reason) { ++skipped[reason]; }
+    // Most patterns are written in lower case already and so stand in
+    // their rule's text as they are: those view the text instead of a copy.
+    static std::size_t patternWithinText(const NetworkRule &rule) { return rule.text.find(rule.pattern); }
     void takeTextsIntoArena()
     {
         std::size_t size = 0;
         for (const NetworkRule &rule : rules)
-            size += rule.text.size() + rule.pattern.size();
+            size += rule.text.size() + (patternWithinText(rule) == std::string_view::npos ? rule.pattern.size() : 0);
         arena.clear();
         arena.reserve(size); // no reallocation below: the views stay valid
         for (NetworkRule &rule : rules) {
             const std::size_t at = arena.size();
+            const std::size_t within = patternWithinText(rule);
             arena += rule.text;
-            arena += rule.pattern;
+            const std::size_t patternAt = within != std::string_view::npos ? at + within : arena.size();
+            if (within == std::string_view::npos)
+                arena += rule.pattern;
             rule.text = std::string_view(arena).substr(at, rule.text.size());
-            rule.pattern = std::string_view(arena).substr(at + rule.text.size(), rule.pattern.size());
+            rule.pattern = std::string_view(arena).substr(patternAt, rule.pattern.size());
         }
     }
     void buildIndexes();
@@ -405,7 +413,7 @@ void FilterEngine::Impl::buildIndexes()
         rule.tokenMask = 0;
         if (rule.isPageOnly())
             continue;
-        for (std::uint64_t h : rule.includeHashes)
+        for (std::uint64_t h : rule.domains.include())
             siteRules.add(fold(h));
         const std::string_view host = anchoredHostOf(rule);
         if (!host.empty()) {
@@ -436,9 +444,9 @@ void FilterEngine::Impl::buildIndexes()
             rule.key = hostKeys[i];
             best = std::uint64_t(hostRules.count(rule.key)) * kUnknownShare;
         }
-        if (!rule.includeHashes.empty()) {
+        if (!rule.domains.include().empty()) {
             std::uint64_t cost = 0;
-            for (std::uint64_t h : rule.includeHashes)
+            for (std::uint64_t h : rule.domains.include())
                 cost += std::uint64_t(std::max(siteRules.count(fold(h)), 1u)) * kUnknownShare;
             if (cost < best) {
                 best = cost;
@@ -471,7 +479,7 @@ void FilterEngine::Impl::keepWithinBudget(const std::vector<std::uint32_t> &host
         return std::min<std::uint32_t>(kMaxKeyCost, kExpectedKeyCost * 1000 / perMilleOfAddresses(token));
     };
     auto fitsSites = [&](const NetworkRule &rule, std::uint32_t cost) {
-        for (std::uint64_t h : rule.includeHashes) {
+        for (std::uint64_t h : rule.domains.include()) {
             if (siteLoad.count(fold(h)) + cost > kMaxKeyCost)
                 return false;
         }
@@ -505,7 +513,7 @@ void FilterEngine::Impl::keepWithinBudget(const std::vector<std::uint32_t> &host
             };
             if (hostKeys[i])
                 consider(kByHost, hostKeys[i], hostLoad.count(hostKeys[i]));
-            if (!rule.includeHashes.empty())
+            if (!rule.domains.include().empty())
                 consider(kByDomain, 0, 0);
             for (std::uint32_t k = tokensFrom[i]; k < tokensFrom[i + 1]; ++k)
                 consider(kByToken, tokens[k], std::uint64_t(tokenLoad.count(tokens[k])) * perMilleOfAddresses(tokens[k]));
@@ -518,7 +526,7 @@ void FilterEngine::Impl::keepWithinBudget(const std::vector<std::uint32_t> &host
         case kByHost: hostLoad.add(rule.key, cost); break;
         case kByToken: tokenLoad.add(rule.key, cost); break;
         case kByDomain:
-            for (std::uint64_t h : rule.includeHashes)
+            for (std::uint64_t h : rule.domains.include())
                 siteLoad.add(fold(h), cost);
             break;
         default: untokenisedLoad += cost;
@@ -561,7 +569,7 @@ void FilterEngine::Impl::fileRules()
             p.token.emplace_back(rule.key, candidate);
             break;
         case kByDomain:
-            for (std::uint64_t h : rule.includeHashes)
+            for (std::uint64_t h : rule.domains.include())
                 p.domain.emplace_back(fold(h), candidate);
             break;
         case kUntokenised:
@@ -666,7 +674,7 @@ LoadReport FilterEngine::load(const std::vector<ListText> &lists)
                 badFilters.insert(withoutBadFilter(rule.text));
                 continue;
             }
-            if (!rule.isPageOnly() && rule.includeHashes.empty() && anchoredHostOf(rule).empty()) {
+            if (!rule.isPageOnly() && rule.domains.include().empty() && anchoredHostOf(rule).empty()) {
                 static thread_local std::vector<std::uint32_t> tokens;
                 requiredTokens(rule, &tokens);
                 if (tokens.empty() && ++untokenisedEstimate > kMaxUntokenisedRules) {
@@ -717,9 +725,9 @@ void FilterEngine::Impl::writeBody(ByteWriter &out) const
         out.u8(r.bucket);
         out.u32(r.key);
         out.u64(r.tokenMask);
-        for (const auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
-            out.u32(std::uint32_t(hashes->size()));
-            for (std::uint64_t h : *hashes)
+        for (const std::span<const std::uint64_t> hashes : {r.domains.include(), r.domains.exclude()}) {
+            out.u32(std::uint32_t(hashes.size()));
+            for (std::uint64_t h : hashes)
                 out.u64(h);
         }
     }
@@ -744,14 +752,16 @@ bool FilterEngine::Impl::readBody(ByteReader &in)
         r.bucket = in.u8();
         r.key = in.u32();
         r.tokenMask = in.u64();
-        for (auto *hashes : {&r.includeHashes, &r.excludeHashes}) {
+        std::vector<std::uint64_t> hashes[2];
+        for (std::vector<std::uint64_t> &list : hashes) {
             const std::uint32_t m = in.count(8);
-            hashes->resize(m);
+            list.resize(m);
             for (std::uint32_t j = 0; j < m && in.ok(); ++j)
-                (*hashes)[j] = in.u64();
-            if (!std::is_sorted(hashes->begin(), hashes->end()))
+                list[j] = in.u64();
+            if (!std::is_sorted(list.begin(), list.end()))
                 return false;
         }
+        r.domains = DomainHashes(std::move(hashes[0]), std::move(hashes[1]));
         if (r.bucket > kRefused)
             return false;
         if (in.ok() && (r.flags & IsRegex)) {

@@ -485,9 +485,40 @@ bool RequestContext::isThirdParty() const
     return thirdParty == 1;
 }
 
+DomainHashes::DomainHashes(std::vector<std::uint64_t> include, std::vector<std::uint64_t> exclude)
+    : includeCount_(std::uint32_t(include.size()))
+    , excludeCount_(std::uint32_t(exclude.size()))
+{
+    if (empty())
+        return;
+    std::sort(include.begin(), include.end());
+    std::sort(exclude.begin(), exclude.end());
+    hashes_ = std::make_unique_for_overwrite<std::uint64_t[]>(include.size() + exclude.size());
+    std::copy(include.begin(), include.end(), hashes_.get());
+    std::copy(exclude.begin(), exclude.end(), hashes_.get() + include.size());
+}
+
+DomainHashes::DomainHashes(const DomainHashes &other)
+    : includeCount_(other.includeCount_)
+    , excludeCount_(other.excludeCount_)
+{
+    if (empty())
+        return;
+    hashes_ = std::make_unique_for_overwrite<std::uint64_t[]>(std::size_t(includeCount_) + excludeCount_);
+    std::copy(other.hashes_.get(), other.hashes_.get() + includeCount_ + excludeCount_, hashes_.get());
+}
+
+DomainHashes &DomainHashes::operator=(const DomainHashes &other)
+{
+    if (this != &other)
+        *this = DomainHashes(other);
+    return *this;
+}
+
 ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::string *ownPattern)
 {
     ParseOutcome outcome;
+    std::vector<std::uint64_t> includeHashes, excludeHashes;
     if (line.empty())
         return outcome;
     if (line.size() > kMaxRuleLength) {
@@ -543,7 +574,7 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
                     std::string domain = lowered(d);
                     if (domain.ends_with(".*"))
                         rule->flags |= HasEntityDomain;
-                    (exclude ? rule->excludeHashes : rule->includeHashes).push_back(hashDomain(domain));
+                    (exclude ? excludeHashes : includeHashes).push_back(hashDomain(domain));
                 }
             } else if (name == "match-case" && !negated) {
                 rule->flags |= MatchCase;
@@ -639,8 +670,7 @@ ParseOutcome parseNetworkRule(std::string_view line, NetworkRule *rule, std::str
         *ownPattern = std::move(p);
     }
 
-    std::sort(rule->includeHashes.begin(), rule->includeHashes.end());
-    std::sort(rule->excludeHashes.begin(), rule->excludeHashes.end());
+    rule->domains = DomainHashes(std::move(includeHashes), std::move(excludeHashes));
 
     rule->pattern = *ownPattern;
     if (rule->flags & IsRegex) {
@@ -897,24 +927,24 @@ bool matchesPattern(const NetworkRule &rule, const RequestContext &request)
 
 bool matchesOptions(const NetworkRule &rule, const RequestContext &request)
 {
-    if (!rule.includeHashes.empty() || !rule.excludeHashes.empty()) {
+    if (!rule.domains.include().empty() || !rule.domains.exclude().empty()) {
         // A request of no page is of none of the rule's sites: only a rule
         // that merely excludes some may still apply, its party aside.
         const bool noPage = !request.hasPage || request.pageHost.empty();
-        if (noPage && !rule.includeHashes.empty())
+        if (noPage && !rule.domains.include().empty())
             return false;
         // The most specific name of the page decides: a.com|~b.a.com leaves
         // b.a.com out and keeps c.a.com.
         bool decided = false;
         for (std::uint64_t h : noPage ? std::span<const std::uint64_t>() : request.pageDomainHashes) {
-            if (std::binary_search(rule.excludeHashes.begin(), rule.excludeHashes.end(), h))
+            if (std::binary_search(rule.domains.exclude().begin(), rule.domains.exclude().end(), h))
                 return false;
-            if (std::binary_search(rule.includeHashes.begin(), rule.includeHashes.end(), h)) {
+            if (std::binary_search(rule.domains.include().begin(), rule.domains.include().end(), h)) {
                 decided = true;
                 break;
             }
         }
-        if (!decided && !rule.includeHashes.empty())
+        if (!decided && !rule.domains.include().empty())
             return false;
     }
     if (rule.flags & (ThirdPartyOnly | FirstPartyOnly)) {

@@ -84,6 +84,32 @@ inline bool isSeparator(unsigned char c)
     return !(isTokenChar(c) || c == '_' || c == '-' || c == '.' || c == '%');
 }
 
+// Hashes of a rule's $domain names (lower case, "name.*" for an entity),
+// those it applies on and those it leaves out, each sorted: only ever
+// compared with the hashes of a page's names. One block for both, since a
+// hundred thousand rules are kept and most name no site: two vectors would
+// cost each rule 48 bytes and each rule with sites two allocations.
+class DomainHashes
+{
+public:
+    DomainHashes() = default;
+    // Sorts both lists.
+    DomainHashes(std::vector<std::uint64_t> include, std::vector<std::uint64_t> exclude);
+    DomainHashes(const DomainHashes &other);
+    DomainHashes &operator=(const DomainHashes &other);
+    DomainHashes(DomainHashes &&) noexcept = default;
+    DomainHashes &operator=(DomainHashes &&) noexcept = default;
+
+    std::span<const std::uint64_t> include() const { return {hashes_.get(), includeCount_}; }
+    std::span<const std::uint64_t> exclude() const { return {hashes_.get() + includeCount_, excludeCount_}; }
+    bool empty() const { return includeCount_ + excludeCount_ == 0; }
+
+private:
+    std::unique_ptr<std::uint64_t[]> hashes_;
+    std::uint32_t includeCount_ = 0;
+    std::uint32_t excludeCount_ = 0;
+};
+
 struct NetworkRule
 {
     // Views into the engine's arena (or, while a list is read, into its text
@@ -93,18 +119,15 @@ struct NetworkRule
     std::string_view pattern; // anchors removed; lower case unless MatchCase
     std::uint32_t flags = 0;
     std::uint16_t types = kDefaultTypes;
-    // Hashes of the $domain names (lower case, "name.*" for an entity),
-    // sorted: only ever compared with the hashes of a page's names.
-    std::vector<std::uint64_t> includeHashes;
-    std::vector<std::uint64_t> excludeHashes;
+    DomainHashes domains;
     std::shared_ptr<re2::RE2> regex;
-    // Where the index files the rule, worked out once from all rules' tokens
-    // and kept in the cache so that loading it needs no second count.
-    std::uint8_t bucket = 0;
-    std::uint32_t key = 0;
     // One bit (tokenBit) for each token any matching address contains: a
     // request lacking one of those bits cannot match.
     std::uint64_t tokenMask = 0;
+    std::uint32_t key = 0;
+    // Where the index files the rule, worked out once from all rules' tokens
+    // and kept in the cache so that loading it needs no second count.
+    std::uint8_t bucket = 0;
 
     bool has(RuleFlag f) const { return (flags & f) != 0; }
     bool isPageRule() const { return (flags & (PageDocument | PageElemHide | PageGenericHide)) != 0; }

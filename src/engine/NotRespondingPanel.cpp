@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 NotRespondingPanel::NotRespondingPanel(QWidget *host, std::function<void()> stop)
-    : QFrame(host)
+    : PagePanel(host)
     , m_onStop(std::move(stop))
 {
     setObjectName(QStringLiteral("notResponding"));
@@ -50,7 +50,6 @@ NotRespondingPanel::NotRespondingPanel(QWidget *host, std::function<void()> stop
         hide();
         deleteLater();
     });
-    host->installEventFilter(this);
     place();
 }
 
@@ -112,19 +111,4 @@ void NotRespondingPanel::keyPressEvent(QKeyEvent *event)
         return;
     default: QFrame::keyPressEvent(event);
     }
-}
-
-void NotRespondingPanel::place()
-{
-    QWidget *host = parentWidget();
-    const int width = qMin(460, qMax(200, host->width() - 20));
-    resize(width, sizeHint().height());
-    move((host->width() - width) / 2, 10);
-}
-
-bool NotRespondingPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        place();
-    return QFrame::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFrame>
+#include "engine/PagePanel.h"
+
 #include <functional>
 
 class QPushButton;
@@ -8,7 +9,7 @@ class QPushButton;
 // Inside a tab whose page has stopped answering, when the user acts on it:
 // "This page is not responding", with "Stop the page" (the default: Enter
 // answers it) and "Wait". Nothing else of the browser waits for the answer.
-class NotRespondingPanel : public QFrame
+class NotRespondingPanel : public PagePanel
 {
     Q_OBJECT
 public:
@@ -28,8 +29,6 @@ protected:
 
 private:
     NotRespondingPanel(QWidget *host, std::function<void()> stop);
-    void place();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QPushButton *m_stop = nullptr;
     QPushButton *m_wait = nullptr;

@@ -114,7 +114,7 @@ private:
 } // namespace
 
 ScriptDialogPanel::ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialog)
-    : QFrame(host)
+    : PagePanel(host)
 {
     setObjectName(QStringLiteral("scriptDialog"));
     setFrameShape(QFrame::Box);
@@ -162,8 +162,7 @@ ScriptDialogPanel::ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialo
         connect(cancel, &QPushButton::clicked, this, &ScriptDialogPanel::dismiss);
     }
     layout->addLayout(buttons);
-    host->installEventFilter(this);
-    placeOverHost();
+    place();
 }
 
 namespace {
@@ -332,21 +331,4 @@ void ScriptDialogPanel::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Enter: accept(); return;
     default: QFrame::keyPressEvent(event);
     }
-}
-
-void ScriptDialogPanel::placeOverHost()
-{
-    QWidget *host = parentWidget();
-    const int width = qMin(460, qMax(200, host->width() - 20));
-    resize(width, sizeHint().height());
-    if (hasHeightForWidth())
-        resize(width, heightForWidth(width));
-    move((host->width() - width) / 2, 10);
-}
-
-bool ScriptDialogPanel::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        placeOverHost();
-    return QFrame::eventFilter(watched, event);
 }

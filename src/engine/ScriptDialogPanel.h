@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "engine/PagePanel.h"
 #include <functional>
 
 class QCheckBox;
@@ -22,7 +22,7 @@ struct TWVScriptDialog;
 //   of the user outside the panel (another tab, the address box, a key
 //   command, a menu) answers it Cancel, so the engine never waits on a
 //   question nobody looks at.
-class ScriptDialogPanel : public QFrame
+class ScriptDialogPanel : public PagePanel
 {
     Q_OBJECT
 public:
@@ -55,8 +55,6 @@ private:
     ScriptDialogPanel(QWidget *host, const TWVScriptDialog &dialog);
     void finish(bool accepted);
     void showNextAlert();
-    void placeOverHost();
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QLineEdit *m_text = nullptr;
     QCheckBox *m_stop = nullptr;

@@ -31,7 +31,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const char *name)
 StoppedPagePanel::StoppedPagePanel(QWidget *host, Reason reason, int exitCode,
                                    const QUrl &address, qint64 processId,
                                    std::function<void()> reload)
-    : QFrame(host)
+    : PagePanel(host)
     , m_processId(processId)
     , m_reload(std::move(reload))
 {
@@ -58,8 +58,7 @@ StoppedPagePanel::StoppedPagePanel(QWidget *host, Reason reason, int exitCode,
     });
     layout->addWidget(reloadButton, 0, Qt::AlignHCenter);
     layout->addStretch();
-    host->installEventFilter(this);
-    setGeometry(host->rect());
+    place();
 }
 
 StoppedPagePanel::~StoppedPagePanel()
@@ -138,9 +137,7 @@ void StoppedPagePanel::refreshCount()
     m_count->setText(tabsText(m_processId > 0 ? tabsStopped() : 1));
 }
 
-bool StoppedPagePanel::eventFilter(QObject *watched, QEvent *event)
+void StoppedPagePanel::place()
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QFrame::eventFilter(watched, event);
+    setGeometry(parentWidget()->rect());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFrame>
+#include "engine/PagePanel.h"
 #include <QUrl>
 #include <functional>
 
@@ -12,7 +12,7 @@ class QLabel;
 // the address box, the title and the back list stay as they were. A page
 // may share its process with the windows it opened, so each page says how
 // many tabs the one ending took with it.
-class StoppedPagePanel : public QFrame
+class StoppedPagePanel : public PagePanel
 {
     Q_OBJECT
 public:
@@ -36,7 +36,8 @@ private:
     StoppedPagePanel(QWidget *host, Reason reason, int exitCode, const QUrl &address,
                      qint64 processId, std::function<void()> reload);
     void refreshCount();
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Over the whole page, as the page it stands for.
+    void place() override;
 
     qint64 m_processId;
     QLabel *m_count = nullptr;

@@ -4,7 +4,9 @@
 // typist types. Measures, per key, the time until the list is made with the
 // history's answer for it (keystroke to list ready: median, 95th percentile),
 // and the longest the main thread was held at any moment: the largest gap
-// between ticks of a 1 ms timer and the longest single event. Once with the
+// between ticks of a 1 ms timer and the longest single event (wall time, and
+// the main thread's processor time in it, which other processes of a busy
+// host do not stretch). Once with the
 // remembered page texts off, once on (1,000 pages of 1,500 words kept).
 #include "frame/AddressSuggester.h"
 #include "frame/HistoryLookup.h"
@@ -20,12 +22,14 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -36,8 +40,9 @@ constexpr int WORDS = 30;
 constexpr int PAGES_WITH_TEXT = 1000;
 constexpr int WORDS_PER_PAGE = 1500;
 
-// Times every event the application delivers from its loop (not the ones
-// delivered inside another's handling, which count in the outer one).
+// Times every event the main thread delivers from its loop (not the ones
+// delivered inside another's handling, which count in the outer one; not
+// those of other threads, which the typing never waits for).
 class TimedApplication : public QApplication
 {
 public:
@@ -45,23 +50,45 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (m_depth > 0 || !m_measuring)
+        if (m_depth > 0 || !m_measuring || QThread::currentThread() != thread())
             return plainNotify(receiver, event);
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMs();
+        const QEvent::Type type = event->type();
+        const QByteArray name = receiver->metaObject()->className();
         const bool handled = plainNotify(receiver, event);
-        m_longestEventMs = std::max(m_longestEventMs, double(timer.nsecsElapsed()) / 1e6);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        m_longestEventCpuMs = std::max(m_longestEventCpuMs, threadCpuMs() - cpuBefore);
+        if (ms > m_longestEventMs) {
+            m_longestEventMs = ms;
+            m_longest = name + " " + QByteArray::number(int(type));
+        }
         return handled;
     }
+
+    // The main thread's own work, without the time other processes had the
+    // processor (the host runs more than the benchmark).
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    double longestEventCpuMs() const { return m_longestEventCpuMs; }
 
     void startMeasuring()
     {
         m_longestEventMs = 0;
+        m_longestEventCpuMs = 0;
         m_measuring = true;
     }
     double stopMeasuring()
     {
         m_measuring = false;
+        if (qEnvironmentVariableIsSet("TARVOLO_BENCH_SLOWEST"))
+            qInfo("longest event: %s", m_longest.constData());
         return m_longestEventMs;
     }
 
@@ -77,6 +104,8 @@ private:
     int m_depth = 0;
     bool m_measuring = false;
     double m_longestEventMs = 0;
+    double m_longestEventCpuMs = 0;
+    QByteArray m_longest; // the receiver's class and the event's type
 };
 
 struct Fixture
@@ -186,7 +215,7 @@ void BM_TypingStall(benchmark::State &state)
 
     const QStringList words = typedWords();
     std::vector<double> ready;
-    double longestGapMs = 0, longestEventMs = 0;
+    double longestGapMs = 0, longestEventMs = 0, longestEventCpuMs = 0;
     int late = 0;
     for (auto _ : state) {
         QElapsedTimer sinceTick;
@@ -221,6 +250,7 @@ void BM_TypingStall(benchmark::State &state)
             }
         }
         longestEventMs = app->stopMeasuring();
+        longestEventCpuMs = app->longestEventCpuMs();
         ticker.stop();
     }
     state.counters["keys"] = double(ready.size());
@@ -230,6 +260,7 @@ void BM_TypingStall(benchmark::State &state)
     state.counters["keys_later_than_80ms"] = late;
     state.counters["max_tick_gap_ms"] = longestGapMs;
     state.counters["max_event_ms"] = longestEventMs;
+    state.counters["max_event_cpu_ms"] = longestEventCpuMs;
 }
 BENCHMARK(BM_TypingStall)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -73,6 +73,12 @@ private Q_SLOTS:
         fx->server.route("/zebra.html", HttpResponse::page("Zebra stripes"));
         fx->server.route("/yak.html", HttpResponse::page("Yak wool"));
         fx->server.route("/article.html", HttpResponse::page("Island notes", "<p>The quokka lives on Rottnest</p>"));
+        // The page's own scripts change what its main world reads; the
+        // browser reads in a world of its own.
+        fx->server.route("/spoofing.html",
+                         HttpResponse::page("Spoofing", "<p>A bilby burrows</p><script>"
+                                                        "Object.defineProperty(HTMLElement.prototype, 'innerText',"
+                                                        " {get() { return 'platypus'; }});</script>"));
         fx->server.route("/private.html", HttpResponse::page("Private notes", "<p>A wombat digs</p>"));
         fx->server.route("/switched-off.html", HttpResponse::page("Other notes", "<p>A numbat eats termites</p>"));
         QVERIFY(fx->startEngine());
@@ -259,6 +265,17 @@ private Q_SLOTS:
         type("quokka");
         QCOMPARE(popup()->rows().size(), 1);
         QCOMPARE(popup()->rows().first().kind, SuggestionKind::Search);
+    }
+
+    void theTextIsReadInTheBrowsersOwnScriptWorld()
+    {
+        fx->window()->FRememberPageText = true;
+        QSignalSpy kept(HistoryLookup::instance(), &HistoryLookup::pageTextKept);
+        QVERIFY(loadIn("/spoofing.html"));
+        QCOMPARE(evaluateScript(tab, "document.body.innerText").toString(), QStringLiteral("platypus"));
+        QVERIFY(kept.wait(15000));
+        QCOMPARE(pagesWithText("bilby").size(), 1);
+        QVERIFY(pagesWithText("platypus").isEmpty());
     }
 
     // Neither a private tab's page nor any page while the switch is off is read.

@@ -206,7 +206,10 @@ void BM_TypingStall(benchmark::State &state)
                      &AddressSuggester::sourcesChanged);
     window.show();
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    if (!QTest::qWaitForWindowActive(&window)) {
+        state.SkipWithError("the window never became active");
+        return;
+    }
     box->setFocus();
 
     // The store opened and warmed on the lookup's thread before timing.

@@ -1,8 +1,8 @@
 // The address box's suggestions: the time from a keystroke's text to the
 // rows, for the core alone (matching, ranking, bold ranges, completion) over
 // sources of the sizes a long-used browser has, and for the history store's
-// word search that the history source asks until the store ranks addresses
-// itself (HistoryStore::suggest).
+// ranked search that the history source asks on the lookup's thread
+// (HistoryStore::suggest).
 #include "storage/HistoryStore.h"
 #include "suggest/AddressSuggestions.h"
 
@@ -74,7 +74,8 @@ void BM_SuggestCore(benchmark::State &state)
 }
 BENCHMARK(BM_SuggestCore)->Unit(benchmark::kMicrosecond);
 
-// The store's search for a two-letter word over a history of N visits.
+// The store's ranked search for a two-letter word over a history of N visits,
+// as the lookup asks it.
 void BM_HistoryWordSearch(benchmark::State &state)
 {
     QTemporaryDir folder;
@@ -84,7 +85,7 @@ void BM_HistoryWordSearch(benchmark::State &state)
     for (qsizetype i = 0; i < state.range(0); ++i)
         store.record(urls[i % urls.size()], QStringLiteral("Page %1").arg(i), start.addSecs(i * 30));
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.search(QStringLiteral("go")));
+        benchmark::DoNotOptimize(store.suggest(QStringLiteral("go"), AddressSuggestions::HISTORY_LIMIT));
     state.counters["visits"] = double(state.range(0));
 }
 BENCHMARK(BM_HistoryWordSearch)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "dialogs/SettingsDialogRules.h"
 
 #include "pagerules/HomePages.h"
+#include "pagerules/PageTextRules.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -45,6 +46,9 @@ SettingsDialogValues settingsDialogValuesOf(const TSettingsRecord &rec)
     v.smartScreen = rec.FSmartScreen;
     v.nextToCurrentTabPage = rec.FNextToCurrentTabPage;
     v.spellCheckLanguage = rec.FSpellCheckLanguage;
+    v.searchKeywords = rec.FSearchKeywords;
+    v.rememberPageText = rec.FRememberPageText;
+    v.pageTextExcludedSites = PageTextRules::excludedHosts(rec.FPageTextExcludedSites).join(QStringLiteral("; "));
     return v;
 }
 
@@ -84,6 +88,10 @@ void saveSettingsDialog(TSettingsRecord &rec, const QString &iniPath, const Sett
     if (effects.setSpellCheckLanguage && v.spellCheckLanguage != rec.FSpellCheckLanguage)
         effects.setSpellCheckLanguage(v.spellCheckLanguage);
     store(&R::FSpellCheckLanguage, v.spellCheckLanguage);
+    store(&R::FSearchKeywords, v.searchKeywords.trimmed());
+    store(&R::FRememberPageText, v.rememberPageText);
+    // Kept as the hosts they stand for, so the file says which sites are left out.
+    store(&R::FPageTextExcludedSites, PageTextRules::excludedHosts(v.pageTextExcludedSites).join(QLatin1Char(';')));
 }
 
 QString engineOptionsNote()

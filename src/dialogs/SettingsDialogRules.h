@@ -42,6 +42,9 @@ struct SettingsDialogValues
     bool smartScreen = false;
     bool nextToCurrentTabPage = false;
     QString spellCheckLanguage; // empty: the system's language
+    QString searchKeywords;     // "keyword=address" pairs separated by ";"
+    bool rememberPageText = false;
+    QString pageTextExcludedSites; // hosts, as the user writes them
 };
 
 // The controls as the record fills them on every activation.

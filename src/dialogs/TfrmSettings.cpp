@@ -86,7 +86,7 @@ TfrmSettings::TfrmSettings(QWidget *parent)
     setObjectName(QStringLiteral("frmSettings"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Settings"));
-    setFixedSize(919, 586);
+    setFixedSize(919, 700);
     setFont(makeFont(QStringLiteral("Tahoma"), 11));
     buildControls();
     showAdBlockerModally = [] {
@@ -126,6 +126,7 @@ void TfrmSettings::buildControls()
     frame(CyPanel1, "grpSmartScreen", QStringLiteral("Microsoft Defender SmartScreen And Ad-Blocker"),
           QRect(16, 459, 442, 62));
     frame(CyPanel1, "grpNewTab", QStringLiteral("New Tab Page"), QRect(464, 459, 433, 63));
+    frame(CyPanel1, "grpAddressBox", QStringLiteral("Address Box"), QRect(16, 528, 881, 106));
 
     cmbHomepage = new QComboBox(CyPanel1);
     cmbHomepage->setObjectName(QStringLiteral("cmbHomepage"));
@@ -193,9 +194,23 @@ void TfrmSettings::buildControls()
                          makeFont(QStringLiteral("Calibri"), 12, false, true));
     lblNextStart->setObjectName(QStringLiteral("lblNextStart"));
 
-    btnSave = button(CyPanel1, "btnSave", QStringLiteral("Save"), QRect(16, 540, 75, 34));
-    btnAdBlocker = button(CyPanel1, "btnAdBlocker", QStringLiteral("Ad-Blocker Settings"), QRect(374, 535, 185, 39));
-    btnCancel = button(CyPanel1, "btnCancel", QStringLiteral("Close"), QRect(822, 540, 75, 34));
+    label(CyPanel1, QStringLiteral("Search Keywords"), QRect(32, 552, 160, 18), buttonFont());
+    edtSearchKeywords = editBox(CyPanel1, "edtSearchKeywords", QRect(200, 548, 680, 27));
+    edtSearchKeywords->setToolTip(
+        QStringLiteral("keyword=address pairs separated by \";\", with %s where the search text goes"));
+    chkRememberPageText =
+        checkBox("chkRememberPageText", QStringLiteral("Remember the text of pages I read"), 32, 598);
+    chkRememberPageText->setFixedWidth(300);
+    chkRememberPageText->setToolTip(QStringLiteral(
+        "Finds pages again by words on them. Never in private tabs; the texts go when the history is cleared."));
+    label(CyPanel1, QStringLiteral("Except on"), QRect(340, 600, 90, 18), buttonFont());
+    edtPageTextExcludedSites = editBox(CyPanel1, "edtPageTextExcludedSites", QRect(430, 596, 450, 27));
+    edtPageTextExcludedSites->setToolTip(
+        QStringLiteral("Sites whose pages are never read, such as \"mybank.com; mail.example.org\""));
+
+    btnSave = button(CyPanel1, "btnSave", QStringLiteral("Save"), QRect(16, 654, 75, 34));
+    btnAdBlocker = button(CyPanel1, "btnAdBlocker", QStringLiteral("Ad-Blocker Settings"), QRect(374, 649, 185, 39));
+    btnCancel = button(CyPanel1, "btnCancel", QStringLiteral("Close"), QRect(822, 654, 75, 34));
 
     connect(btnSave, &QToolButton::clicked, this, &TfrmSettings::btnSaveClick);
     connect(btnCancel, &QToolButton::clicked, this, &TfrmSettings::btnCancelClick);
@@ -246,6 +261,9 @@ void TfrmSettings::setSettings()
     chkDisableBackgroundNetworking->setChecked(v.disableBackgroundNetworking);
     chkTracking->setChecked(v.enableTrackingPrevention);
     cmbSpellLanguage->setCurrentIndex(std::max(0, cmbSpellLanguage->findData(v.spellCheckLanguage)));
+    edtSearchKeywords->setText(v.searchKeywords);
+    chkRememberPageText->setChecked(v.rememberPageText);
+    edtPageTextExcludedSites->setText(v.pageTextExcludedSites);
 
     btnAdBlocker->setEnabled(frmParent->adBlockLists.blockList() && frmParent->FAdBlocker);
 }
@@ -272,6 +290,9 @@ SettingsDialogValues TfrmSettings::controlValues()
     v.smartScreen = chkSmartScreen->isChecked();
     v.nextToCurrentTabPage = chkNewTabPage->isChecked();
     v.spellCheckLanguage = cmbSpellLanguage->currentData().toString();
+    v.searchKeywords = edtSearchKeywords->text();
+    v.rememberPageText = chkRememberPageText->isChecked();
+    v.pageTextExcludedSites = edtPageTextExcludedSites->text();
     return v;
 }
 

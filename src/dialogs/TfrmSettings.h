@@ -57,6 +57,9 @@ public:
     QCheckBox *chkNewTabPage = nullptr;
     // The spelling language; shown only where more than one dictionary is installed.
     QComboBox *cmbSpellLanguage = nullptr;
+    QLineEdit *edtSearchKeywords = nullptr;
+    QCheckBox *chkRememberPageText = nullptr;
+    QLineEdit *edtPageTextExcludedSites = nullptr;
     QLabel *lblNextStart = nullptr;
     GradientButton *btnSave = nullptr;
     GradientButton *btnAdBlocker = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -26,6 +27,7 @@ const QString PAGE_STYLE = QStringLiteral(
     "ul{list-style:none;padding:0}li{margin:.4em 0}"
     ".when{color:#808080;margin-right:1em;font-variant-numeric:tabular-nums}"
     ".address{color:#808080;margin-left:1em;font-size:smaller}"
+    ".found{color:#808080;margin-left:1em;font-size:smaller;font-style:italic}"
     ".empty,.note{color:#808080}"
     "form{display:inline;margin:0}form.bar{display:block;margin:0 0 1em 0}"
     "input[type=search]{width:24em}"
@@ -90,6 +92,31 @@ QString historyItem(const HistoryEntry &entry, const QString &search, const QStr
                           "</li>\n")
         .arg(escaped(dayAndTime(entry.visited)), linkOrText(entry.url, caption),
              escaped(entry.url), tools);
+}
+
+QString textMatchItem(const HistoryMatch &match)
+{
+    const QString caption = match.title.trimmed().isEmpty() ? match.url : match.title;
+    return QStringLiteral("<li>%1<span class=\"address\">%2</span><span class=\"found\">found in the page's text</span>"
+                          "</li>\n")
+        .arg(linkOrText(match.url, caption), escaped(match.url));
+}
+
+QString textMatchList(const QList<HistoryMatch> &matches, const QList<HistoryEntry> &shown)
+{
+    QSet<QString> listed;
+    for (const HistoryEntry &entry : shown)
+        listed.insert(entry.url);
+    QString items;
+    for (const HistoryMatch &match : matches)
+        if (!listed.contains(match.url)) {
+            listed.insert(match.url);
+            items += textMatchItem(match);
+        }
+    if (items.isEmpty())
+        return {};
+    return QStringLiteral("<h2>Found in the pages' text</h2>\n<ul id=\"text-matches\">\n") + items
+        + QStringLiteral("</ul>\n");
 }
 
 QList<HistoryEntry> newestFirst(QList<HistoryEntry> entries)
@@ -182,13 +209,15 @@ std::optional<HistoryCursor> cursorFromText(const QString &text)
 }
 
 QString historyPage(const QList<HistoryEntry> &entries, const QString &search, const QString &actionKey,
-                    const std::optional<HistoryCursor> &older)
+                    const std::optional<HistoryCursor> &older, const QList<HistoryMatch> &textMatches)
 {
     QString body = searchBar(QStringLiteral("history"), search, QStringLiteral("Search titles and addresses"));
+    const QString foundInText = textMatchList(textMatches, entries);
     if (entries.isEmpty()) {
-        body += search.isEmpty() ? QStringLiteral("<p class=\"empty\">No pages visited</p>\n")
-                                 : QStringLiteral("<p class=\"empty\">No visited page matches</p>\n");
-        return page(TitleRules::SURFING_HISTORY_NAME, body);
+        if (foundInText.isEmpty())
+            body += search.isEmpty() ? QStringLiteral("<p class=\"empty\">No pages visited</p>\n")
+                                     : QStringLiteral("<p class=\"empty\">No visited page matches</p>\n");
+        return page(TitleRules::SURFING_HISTORY_NAME, body + foundInText);
     }
     body += QStringLiteral("<ul id=\"visits\">\n");
     for (const HistoryEntry &entry : newestFirst(entries))
@@ -201,7 +230,7 @@ QString historyPage(const QList<HistoryEntry> &entries, const QString &search, c
         body += QStringLiteral("<p class=\"more\"><a id=\"older\" href=\"%1\">Older</a></p>\n")
                     .arg(escaped(actionAddress(QStringLiteral("history"), QStringLiteral("/"), query)));
     }
-    return page(TitleRules::SURFING_HISTORY_NAME, body);
+    return page(TitleRules::SURFING_HISTORY_NAME, body + foundInText);
 }
 
 namespace {

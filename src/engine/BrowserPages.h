@@ -37,8 +37,12 @@ constexpr int HISTORY_PAGE_SIZE = 200;
 // day and time, under a search field holding `search`, and an "Older" link
 // to the next page when `older` says where it starts. With an `actionKey`,
 // each visit read from the file has a "Delete" link that carries the key.
+// `textMatches` (the addresses whose remembered text holds the searched
+// words) follow the visits, marked as found in the page's text, each once
+// and none already among the visits shown.
 QString historyPage(const QList<HistoryEntry> &entries, const QString &search = {},
-                    const QString &actionKey = {}, const std::optional<HistoryCursor> &older = {});
+                    const QString &actionKey = {}, const std::optional<HistoryCursor> &older = {},
+                    const QList<HistoryMatch> &textMatches = {});
 
 // The "before" value of an "Older" link, and the cursor it stands for
 // (nothing for a value that is not one).

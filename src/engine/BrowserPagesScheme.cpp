@@ -168,7 +168,11 @@ std::optional<QByteArray> browserPageContent(const QUrl &url, const QByteArray &
         const std::optional<HistoryCursor> before
             = BrowserPages::cursorFromText(queryValue(url, QStringLiteral("before")));
         const HistoryPage visits = source.visits ? source.visits(search, before) : HistoryPage{};
-        html = BrowserPages::historyPage(visits.visits, search, BrowserPages::actionKey(), visits.older);
+        // Once, under the first page of the search's visits.
+        const QList<HistoryMatch> inText = source.pageTexts && !search.trimmed().isEmpty() && !before
+                                               ? source.pageTexts(search)
+                                               : QList<HistoryMatch>();
+        html = BrowserPages::historyPage(visits.visits, search, BrowserPages::actionKey(), visits.older, inText);
         break;
     }
     case BrowserPages::Page::Bookmarks:

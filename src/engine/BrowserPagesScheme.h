@@ -21,6 +21,9 @@ struct BrowserPagesSource
     // of them for an empty one), from `before` on.
     std::function<HistoryPage(const QString &text, const std::optional<HistoryCursor> &before)> visits;
     std::function<bool(qint64)> deleteVisit;
+    // The addresses whose remembered text holds the words of the text, best
+    // first; listed below the visits of a search.
+    std::function<QList<HistoryMatch>(const QString &text)> pageTexts;
     std::function<BookmarkStore *()> bookmarks;
     // The Password Manager, answered later (it reads the keyring): a
     // redirect, or the page.

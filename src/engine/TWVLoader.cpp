@@ -1,6 +1,7 @@
 #include "engine/TWVLoader.h"
 
 #include "storage/BookmarkStore.h"
+#include "storage/PageTextIndex.h"
 #include "engine/BrowserPagesScheme.h"
 #include "engine/DevToolsWindow.h"
 #include "engine/DownloadFolder.h"
@@ -33,6 +34,9 @@
 TWVLoader *GlobalWebView2Loader = nullptr;
 
 namespace {
+
+// The history page lists this many pages found by their text at most.
+constexpr int PAGE_TEXT_MATCHES = 50;
 
 // Private tabs leave nothing in the data folder where the desktop gives a
 // private folder of the session (emptied at log-out); one per data folder,
@@ -115,6 +119,10 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
         return m_history ? m_history->visits(text, before, BrowserPages::HISTORY_PAGE_SIZE) : HistoryPage{};
     };
     pages.deleteVisit = [this](qint64 id) { return m_history && m_history->remove(id); };
+    if (!profile->isOffTheRecord()) // a private tab's history page shows no words read elsewhere
+        pages.pageTexts = [this](const QString &text) {
+            return m_pageTexts ? m_pageTexts->find(text, PAGE_TEXT_MATCHES) : QList<HistoryMatch>();
+        };
     pages.bookmarks = [this] { return m_bookmarks.get(); };
     pages.options = [this] { return Options; };
     pages.downloads = [this] { return Downloads; };
@@ -139,6 +147,7 @@ void TWVLoader::configureProfile(QWebEngineProfile *profile) const
 void TWVLoader::openHistory()
 {
     m_historyExpiry.reset();
+    m_pageTexts.reset();
     m_history.reset();
     auto store = std::make_unique<HistoryStore>(UserDataFolder);
     if (!store->isOpen()) {
@@ -148,6 +157,11 @@ void TWVLoader::openHistory()
     }
     m_history = std::move(store);
     m_historyExpiry = std::make_unique<HistoryExpiry>(UserDataFolder, Options.historyDays);
+    auto texts = std::make_unique<PageTextIndex>(UserDataFolder);
+    if (texts->isOpen())
+        m_pageTexts = std::move(texts);
+    else
+        qWarning("%s", qPrintable(texts->errorString()));
 }
 
 void TWVLoader::openBookmarks()
@@ -164,6 +178,7 @@ void TWVLoader::openBookmarks()
 void TWVLoader::closeHistory()
 {
     m_historyExpiry.reset();
+    m_pageTexts.reset();
     m_history.reset();
 }
 

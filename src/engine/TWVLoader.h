@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class PageTextIndex;
 class BookmarkStore;
 class ExtensionStore;
 class KeyringPasswords;
@@ -91,6 +92,8 @@ private:
     QString m_errorMessage;
     QString m_failMessage;
     std::unique_ptr<HistoryStore> m_history;
+    // The remembered texts of pages, for the history page's search.
+    std::unique_ptr<PageTextIndex> m_pageTexts;
     std::unique_ptr<HistoryExpiry> m_historyExpiry;
     std::unique_ptr<BookmarkStore> m_bookmarks;
     std::unique_ptr<ExtensionStore> m_extensions;

@@ -2,6 +2,8 @@
 // its edit menu, the navigation buttons, and the view's navigation events.
 #include "frame/TFrameChild.h"
 
+#include "engine/PageTextReader.h"
+
 #include "frame/FilterResultsPanel.h"
 #include "suggest/AddressSuggestions.h"
 
@@ -273,6 +275,9 @@ bool TFrameChild::isLoadingPictureRunning() const
 
 void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
 {
+    // The text read is the one of the page that loaded, never the next one's.
+    if (m_pageTextReader)
+        m_pageTextReader->cancel();
     QPointer<TFrameChild> self(this);
     dispatchPendingMessages();
     if (!self || !frmParent)
@@ -312,8 +317,9 @@ void TFrameChild::WVBrowser1NavigationStarting(const QUrl &navigationUrl)
 void TFrameChild::WVBrowser1NavigationCompleted(bool success, const QUrl &)
 {
     QPointer<TFrameChild> self(this);
-    if (success)
-        recordVisit();
+    // Only a page whose visit is in the history has a place for its text.
+    if (success && recordVisit())
+        rememberPageTextSoon();
     m_nextVisitKind = VisitKind::Link;
     btnNewTab->setEnabled(true);
     isContextMenuEnabled = false;
@@ -338,20 +344,22 @@ void TFrameChild::WVBrowser1NavigationCompleted(bool success, const QUrl &)
     Q_EMIT navigationEndHandled(success);
 }
 
-void TFrameChild::recordVisit()
+bool TFrameChild::recordVisit()
 {
     if (WVBrowser1->IsInPrivateModeEnabled || !GlobalWebView2Loader)
-        return;
+        return false;
     HistoryStore *history = GlobalWebView2Loader->history();
     if (!history)
-        return;
+        return false;
     // The address the view ended on, after any redirects.
     const QString source = WVBrowser1->Source();
     // The browser's own pages are not visits.
     if (QUrl(source).scheme().compare(QLatin1String("edge"), Qt::CaseInsensitive) == 0)
-        return;
-    if (!history->record(source, WVBrowser1->DocumentTitle(), QDateTime::currentDateTime(), m_nextVisitKind))
-        qWarning("%s", qPrintable(history->errorString()));
+        return false;
+    if (history->record(source, WVBrowser1->DocumentTitle(), QDateTime::currentDateTime(), m_nextVisitKind))
+        return true;
+    qWarning("%s", qPrintable(history->errorString()));
+    return false;
 }
 
 void TFrameChild::WVBrowser1SourceChanged()

@@ -57,6 +57,12 @@ AddressSuggestions TFrameChild::currentSuggestions() const
         sources.history = [folder](const QString &word, int limit) {
             return HistoryLookup::instance()->answer(folder, word, limit).value_or(QList<SuggestionCandidate>());
         };
+        // Turned off, the kept texts stay until the history is cleared, but
+        // the box no longer lists pages by them.
+        if (frmParent && frmParent->FRememberPageText)
+            sources.pageTexts = [folder](const QString &text, int limit) {
+                return HistoryLookup::instance()->pageTextAnswer(folder, text, limit).value_or(QList<SuggestionCandidate>());
+            };
     }
     if (bookmarks && bookmarks->isOpen())
         sources.bookmarks = [bookmarks](const QString &word) { return bookmarkCandidates(*bookmarks, word); };

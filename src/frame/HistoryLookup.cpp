@@ -1,6 +1,7 @@
 #include "frame/HistoryLookup.h"
 
 #include "storage/HistoryStore.h"
+#include "storage/PageTextIndex.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -16,16 +17,22 @@ QString questionKey(const QString &folder, const QString &word, int limit)
     return folder + QChar(0) + word + QChar(0) + QString::number(limit);
 }
 
+QList<SuggestionCandidate> candidatesOf(const QList<HistoryMatch> &matches)
+{
+    QList<SuggestionCandidate> candidates;
+    candidates.reserve(matches.size());
+    for (const HistoryMatch &match : matches)
+        candidates.append({match.url, match.title, 0, -1});
+    return candidates;
+}
+
 } // namespace
 
 QList<SuggestionCandidate> historyCandidates(const HistoryStore &history, const QString &word, int limit)
 {
     // The store ranks by frecency: visit counts weighed by recency, typed
     // visits above followed links.
-    QList<SuggestionCandidate> best;
-    for (const HistoryMatch &match : history.suggest(word, limit))
-        best.append({match.url, match.title, 0, -1});
-    return best;
+    return candidatesOf(history.suggest(word, limit));
 }
 
 // Lives on the lookup's thread with its own store: a database connection
@@ -33,29 +40,61 @@ QList<SuggestionCandidate> historyCandidates(const HistoryStore &history, const 
 class HistoryLookup::Worker : public QObject
 {
 public:
-    void search(const QString &key, const QString &folder, const QString &word, int limit,
-                QPointer<HistoryLookup> replyTo)
+    QList<SuggestionCandidate> search(Search kind, const QString &folder, const QString &text, int limit)
     {
-        if (!m_store || m_folder != folder) {
-            m_store = std::make_unique<HistoryStore>(folder);
-            m_folder = folder;
+        if (kind == Search::Titles) {
+            HistoryStore &store = historyIn(folder);
+            return store.isOpen() ? historyCandidates(store, text, limit) : QList<SuggestionCandidate>();
         }
-        QList<SuggestionCandidate> found;
-        if (m_store->isOpen())
-            found = historyCandidates(*m_store, word, limit);
-        QMetaObject::invokeMethod(
-            replyTo.data(),
-            [replyTo, key, found] {
-                if (replyTo)
-                    replyTo->receive(key, found);
-            },
-            Qt::QueuedConnection);
+        PageTextIndex &texts = pageTextsIn(folder);
+        return texts.isOpen() ? candidatesOf(texts.find(text, limit)) : QList<SuggestionCandidate>();
+    }
+
+    bool remember(const QString &folder, const QString &url, const QString &text)
+    {
+        PageTextIndex &texts = pageTextsIn(folder);
+        if (texts.remember(url, text))
+            return true;
+        qWarning("%s", qPrintable(texts.errorString()));
+        return false;
     }
 
 private:
+    HistoryStore &historyIn(const QString &folder)
+    {
+        if (!m_store || m_storeFolder != folder) {
+            m_store = std::make_unique<HistoryStore>(folder);
+            m_storeFolder = folder;
+        }
+        return *m_store;
+    }
+
+    PageTextIndex &pageTextsIn(const QString &folder)
+    {
+        if (!m_texts || m_textsFolder != folder) {
+            m_texts = std::make_unique<PageTextIndex>(folder);
+            m_textsFolder = folder;
+        }
+        return *m_texts;
+    }
+
     std::unique_ptr<HistoryStore> m_store;
-    QString m_folder;
+    QString m_storeFolder;
+    std::unique_ptr<PageTextIndex> m_texts;
+    QString m_textsFolder;
 };
+
+bool HistoryLookup::Questions::freshFor(const QString &question) const
+{
+    return question == key && age.isValid() && age.elapsed() < FRESH_MS;
+}
+
+void HistoryLookup::Questions::forget()
+{
+    key.clear();
+    answer.clear();
+    age.invalidate();
+}
 
 HistoryLookup *HistoryLookup::instance()
 {
@@ -87,34 +126,80 @@ std::optional<QList<SuggestionCandidate>> HistoryLookup::answer(const QString &f
                                                                   int limit)
 {
     const QString key = questionKey(folder, word, limit);
-    const bool fresh = m_age.isValid() && m_age.elapsed() < FRESH_MS;
-    if (key == m_key && fresh)
-        return m_answer;
+    if (m_history.freshFor(key))
+        return m_history.answer;
+    const bool fresh = m_history.age.isValid() && m_history.age.elapsed() < FRESH_MS;
     const std::optional<QList<SuggestionCandidate>> meanwhile =
-        fresh ? std::optional(m_answer) : std::nullopt;
-    if (key == m_pending)
-        return meanwhile;
-    m_pending = key;
+        fresh ? std::optional(m_history.answer) : std::nullopt;
+    if (key != m_history.pending)
+        ask(Search::Titles, key, folder, word, limit);
+    return meanwhile;
+}
+
+std::optional<QList<SuggestionCandidate>> HistoryLookup::pageTextAnswer(const QString &folder, const QString &text,
+                                                                          int limit)
+{
+    const QString key = questionKey(folder, text, limit);
+    if (m_pageTexts.freshFor(key))
+        return m_pageTexts.answer;
+    if (key != m_pageTexts.pending)
+        ask(Search::PageTexts, key, folder, text, limit);
+    return std::nullopt;
+}
+
+void HistoryLookup::ask(Search search, const QString &key, const QString &folder, const QString &text, int limit)
+{
+    questionsOf(search).pending = key;
     QPointer<HistoryLookup> self(this);
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, key, folder, word, limit, self] { worker->search(key, folder, word, limit, self); },
+        m_worker,
+        [worker = m_worker, search, key, folder, text, limit, self] {
+            const QList<SuggestionCandidate> found = worker->search(search, folder, text, limit);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, search, key, found] {
+                    if (self)
+                        self->receive(search, key, found);
+                },
+                Qt::QueuedConnection);
+        },
         Qt::QueuedConnection);
-    return meanwhile;
+}
+
+void HistoryLookup::rememberPageText(const QString &folder, const QString &url, const QString &text)
+{
+    QPointer<HistoryLookup> self(this);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [worker = m_worker, folder, url, text, self] {
+            const bool kept = worker->remember(folder, url, text);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, url, kept] {
+                    if (!self)
+                        return;
+                    // A search answered before the text came in would miss it.
+                    self->m_pageTexts.forget();
+                    Q_EMIT self->pageTextKept(url, kept);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void HistoryLookup::forget()
 {
-    m_key.clear();
-    m_answer.clear();
-    m_age.invalidate();
+    m_history.forget();
+    m_pageTexts.forget();
 }
 
-void HistoryLookup::receive(const QString &key, const QList<SuggestionCandidate> &candidates)
+void HistoryLookup::receive(Search search, const QString &key, const QList<SuggestionCandidate> &candidates)
 {
-    if (key == m_pending)
-        m_pending.clear();
-    m_key = key;
-    m_answer = candidates;
-    m_age.start();
+    Questions &questions = questionsOf(search);
+    if (key == questions.pending)
+        questions.pending.clear();
+    questions.key = key;
+    questions.answer = candidates;
+    questions.age.start();
     Q_EMIT answered();
 }

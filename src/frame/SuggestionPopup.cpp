@@ -44,6 +44,9 @@ QString suggestionNote(const SuggestionRow &row)
     case SuggestionKind::OpenTab: return QStringLiteral("Switch to tab");
     case SuggestionKind::ClosedTab: return QStringLiteral("Reopen closed tab");
     case SuggestionKind::Bookmark: return QStringLiteral("Bookmark");
+    case SuggestionKind::History:
+        // Nothing in the row shows why it is there otherwise.
+        return row.foundInPageText ? QStringLiteral("Found in page text") : QString();
     default: return {};
     }
 }

@@ -46,6 +46,6 @@ private:
     int m_current = -1;
 };
 
-// The note on the right of a row ("Switch to tab"); empty for rows that load
-// their address in the tab.
+// The note on the right of a row ("Switch to tab", "Found in page text");
+// empty for rows that load their address in the tab as their words say.
 QString suggestionNote(const SuggestionRow &row);

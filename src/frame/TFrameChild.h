@@ -243,7 +243,13 @@ private:
     void WVBrowser1NavigationCompleted(bool success, const QUrl &url);
     void WVBrowser1SourceChanged();
     void WVBrowser1WebMessageReceived(const QString &json);
-    void recordVisit();
+    bool recordVisit();
+
+    // The page's text, read for the history when the user asked for it
+    // (FramePageText).
+    void rememberPageTextSoon();
+    bool mayReadPageText() const;
+    class PageTextReader *m_pageTextReader = nullptr;
 
     // Suggestions in the address box (FrameSuggestions).
     void buildSuggester();

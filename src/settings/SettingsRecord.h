@@ -46,6 +46,8 @@ inline constexpr QLatin1String KEY_ENABLE_TRACKING_PREVENTION("EnableTrackingPre
 inline constexpr QLatin1String KEY_NEXT_TO_CURRENT_TAB_PAGE("NextToCurrentTabPage");
 inline constexpr QLatin1String KEY_AD_BLOCKER("AdBlocker");
 inline constexpr QLatin1String KEY_SEARCH_KEYWORDS("SearchKeywords");
+inline constexpr QLatin1String KEY_REMEMBER_PAGE_TEXT("RememberPageText");
+inline constexpr QLatin1String KEY_PAGE_TEXT_EXCLUDED_SITES("PageTextExcludedSites");
 // "Security Settings"
 inline constexpr QLatin1String KEY_SMART_SCREEN("SmartScreen");
 // "Environment Settings"
@@ -110,6 +112,12 @@ struct TSettingsRecord
     bool FAdBlocker = true;
     // The address box's search keywords ("w text"), see DEFAULT_SEARCH_KEYWORDS.
     QString FSearchKeywords = SettingsIni::DEFAULT_SEARCH_KEYWORDS;
+    // Reading the visible text of the pages visited, for the address box to
+    // find them by it: only when the user asks for it.
+    bool FRememberPageText = false;
+    // Hosts whose pages (theirs and those under them) are never read,
+    // separated by ";" (see PageTextRules::excludedHosts).
+    QString FPageTextExcludedSites;
     // "Security Settings"
     bool FSmartScreen = true;
     // "Environment Settings"

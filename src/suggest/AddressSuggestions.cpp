@@ -14,7 +14,7 @@ namespace {
 class RowList
 {
 public:
-    void add(SuggestionKind kind, const SuggestionCandidate &candidate)
+    void add(SuggestionKind kind, const SuggestionCandidate &candidate, bool foundInPageText = false)
     {
         const auto found = m_byUrl.constFind(candidate.url);
         if (found != m_byUrl.cend()) {
@@ -22,6 +22,7 @@ public:
             return;
         }
         SuggestionRow row;
+        row.foundInPageText = foundInPageText;
         row.kind = kind;
         row.url = candidate.url;
         row.title = candidate.title;
@@ -57,6 +58,15 @@ void addMatching(RowList &rows, SuggestionKind kind, const QList<SuggestionCandi
     for (const SuggestionCandidate &candidate : candidates)
         if (!candidate.url.isEmpty() && match.matches(candidate.title, candidate.url))
             rows.add(kind, candidate);
+}
+
+// Pages found by words read on them come after those the words name by
+// title or address: they are the weaker guess.
+void addFoundInText(RowList &rows, const QList<SuggestionCandidate> &candidates)
+{
+    for (const SuggestionCandidate &candidate : candidates)
+        if (!candidate.url.isEmpty())
+            rows.add(SuggestionKind::History, candidate, true);
 }
 
 // The last row says what Enter does with the text.
@@ -100,6 +110,8 @@ QList<SuggestionRow> AddressSuggestions::matchingRows(const TextMatch &match) co
     const QString word = match.longestWord();
     if (m_sources.history)
         addMatching(rows, SuggestionKind::History, m_sources.history(word, HISTORY_LIMIT), match);
+    if (m_sources.pageTexts)
+        addFoundInText(rows, m_sources.pageTexts(match.words().join(QLatin1Char(' ')), PAGE_TEXT_LIMIT));
     if (m_sources.bookmarks)
         addMatching(rows, SuggestionKind::Bookmark, m_sources.bookmarks(word), match);
     if (m_sources.openTabs)

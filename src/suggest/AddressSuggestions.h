@@ -32,10 +32,13 @@ struct SuggestionCandidate
 // is made; a missing one offers nothing (private tabs have no history and
 // no closed tabs). `history` and `bookmarks` get the longest typed word to
 // search for and may return entries the other words do not match; the
-// history comes best first.
+// history comes best first. `pageTexts` gets the whole typed text and
+// returns the history's addresses whose remembered text holds its words,
+// best first; those need not match by title or address.
 struct SuggestionSources
 {
     std::function<QList<SuggestionCandidate>(const QString &word, int limit)> history;
+    std::function<QList<SuggestionCandidate>(const QString &text, int limit)> pageTexts;
     std::function<QList<SuggestionCandidate>(const QString &word)> bookmarks;
     std::function<QList<SuggestionCandidate>()> openTabs;
     std::function<QList<SuggestionCandidate>()> closedTabs;
@@ -49,6 +52,7 @@ struct SuggestionRow
     QList<TextRange> titleMatches;
     QList<TextRange> urlMatches;
     bool inHistory = false; // Shift+Delete can remove it from the history
+    bool foundInPageText = false; // listed for words read on the page
     quint32 tabId = 0;
     int closedPosition = -1;
 };
@@ -76,6 +80,7 @@ class AddressSuggestions
 public:
     static constexpr int MAX_ROWS = 8; // without the typed target's row
     static constexpr int HISTORY_LIMIT = 40;
+    static constexpr int PAGE_TEXT_LIMIT = MAX_ROWS;
     // Titles and addresses are a page's to choose: a row keeps this much of
     // its title and marks words in this much of each, which is more than
     // the list can show.

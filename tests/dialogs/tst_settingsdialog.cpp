@@ -78,6 +78,11 @@ private Q_SLOTS:
         dlg->chkNewTabPage->setChecked(true);
         dlg->chkDeleteHistoryOnClose->setChecked(true);
         dlg->edtNASIPAddress->setText("http://10.0.0.9");
+        QCOMPARE(dlg->chkRememberPageText->text(), QStringLiteral("Remember the text of pages I read"));
+        QVERIFY(!dlg->chkRememberPageText->isChecked());
+        dlg->chkRememberPageText->setChecked(true);
+        dlg->edtPageTextExcludedSites->setText("bank.example mail.example");
+        dlg->edtSearchKeywords->setText("t=https://tea.example/?q=%s");
         dlg->btnSaveClick();
 
         QVERIFY(!dlg->isVisible());
@@ -100,8 +105,13 @@ private Q_SLOTS:
             "EnableTrackingPrevention=1\n"
             "NextToCurrentTabPage=1\n"
             "SpellCheckLanguage=\n"
+            "SearchKeywords=t=https://tea.example/?q=%s\n"
+            "RememberPageText=1\n"
+            "PageTextExcludedSites=bank.example;mail.example\n"
             "[Security Settings]\n"
             "SmartScreen=0\n"));
+        QVERIFY(w->FRememberPageText);
+        QCOMPARE(w->FSearchKeywords, QStringLiteral("t=https://tea.example/?q=%s"));
         QCOMPARE(w->FZoom, 500);
         QCOMPARE(w->FNASDeviceAddress, QStringLiteral("http://10.0.0.9"));
         QVERIFY(w->FNextToCurrentTabPage && w->FDeleteHistoryOnClose);

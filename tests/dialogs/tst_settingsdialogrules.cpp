@@ -30,6 +30,8 @@ void TestSettingsDialogRules::saveWritesDialogKeysInOrder()
     values.homePageIndex = 9;
     values.muteAudio = true;
     values.nextToCurrentTabPage = true;
+    values.rememberPageText = true;
+    values.pageTextExcludedSites = QStringLiteral(" https://Bank.Example/login, mail.example;mail.example ");
     saveSettingsDialog(rec, m_path, values, {});
 
     QCOMPARE(readBytes(m_path),
@@ -51,6 +53,10 @@ void TestSettingsDialogRules::saveWritesDialogKeysInOrder()
                    "EnableTrackingPrevention=1\n"
                    "NextToCurrentTabPage=1\n"
                    "SpellCheckLanguage=\n"
+                   "SearchKeywords=w=https://en.wikipedia.org/w/index.php?search=%s;d=https://duckduckgo.com/html/?q=%s;"
+                   "wt=https://en.wiktionary.org/w/index.php?search=%s;osm=https://www.openstreetmap.org/search?query=%s\n"
+                   "RememberPageText=1\n"
+                   "PageTextExcludedSites=bank.example;mail.example\n"
                    "[Security Settings]\n"
                    "SmartScreen=1\n"));
 
@@ -64,7 +70,10 @@ void TestSettingsDialogRules::saveWritesDialogKeysInOrder()
     QCOMPARE(reread.FZoom, 80);
     QCOMPARE(reread.FDefaultDownloadFolder, QString(""));
     QCOMPARE(reread.FDefaultHomePageIndex, 9);
-    QCOMPARE(readBytes(m_path).count('\n'), 20);
+    QCOMPARE(readBytes(m_path).count('\n'), 23);
+    // The excluded sites come back as the hosts they stand for.
+    QCOMPARE(settingsDialogValuesOf(reread).pageTextExcludedSites, QStringLiteral("bank.example; mail.example"));
+    QVERIFY(reread.FRememberPageText);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsDialogRules)

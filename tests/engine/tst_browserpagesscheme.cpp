@@ -161,6 +161,46 @@ private Q_SLOTS:
         QVERIFY(!starts[0].has_value());
     }
 
+    // Pages found by words read on them follow the search's visits, marked
+    // as such, everything the page chose escaped, none listed twice, and
+    // only under the first page of a search.
+    void historySearchListsPagesFoundInTheirText()
+    {
+        BrowserPagesSource source;
+        source.visits = [](const QString &, const std::optional<HistoryCursor> &) {
+            return HistoryPage{{{"https://a.example/", "Alpha", QDateTime::currentDateTime(), 7}}, {}};
+        };
+        QStringList asked;
+        source.pageTexts = [&](const QString &text) {
+            asked << text;
+            return QList<HistoryMatch>{
+                {"https://a.example/", "Alpha", 1, 0, QDateTime::currentDateTime(), 1},
+                {"https://evil.example/?a=1&b=<2>", "<script>alert(1)</script> & \"more\"", 1, 0,
+                 QDateTime::currentDateTime(), 1}};
+        };
+        const QString html = QString::fromUtf8(*browserPageContent(QUrl("edge://history/?q=kenya"), "GET", source));
+        QCOMPARE(asked, QStringList{"kenya"});
+        QVERIFY(html.contains("found in the page's text"));
+        QVERIFY(!html.contains("<script>alert"));
+        QVERIFY(html.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;more&quot;"));
+        QVERIFY(html.contains("https://evil.example/?a=1&amp;b=&lt;2&gt;"));
+        const qsizetype textList = html.indexOf("id=\"text-matches\"");
+        QVERIFY(textList > html.indexOf("id=\"visits\""));
+        QCOMPARE(html.mid(textList).count("https://a.example/"), 0);
+
+        // No search, or a later page of one: no text matches.
+        QVERIFY(!QString::fromUtf8(*browserPageContent(QUrl("edge://history/"), "GET", source)).contains("text-matches"));
+        QVERIFY(!QString::fromUtf8(*browserPageContent(QUrl("edge://history/?q=kenya&before=5.6"), "GET", source))
+                     .contains("text-matches"));
+        QCOMPARE(asked.size(), 1);
+
+        // Found only in the text, the page still lists it.
+        source.visits = [](const QString &, const std::optional<HistoryCursor> &) { return HistoryPage{}; };
+        const QString onlyText = QString::fromUtf8(*browserPageContent(QUrl("edge://history/?q=kenya"), "GET", source));
+        QVERIFY(!onlyText.contains("No visited page matches"));
+        QVERIFY(onlyText.contains("id=\"text-matches\""));
+    }
+
     void bookmarksPageChangesTheStoreOnlyWithTheKey()
     {
         QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "engine/SiteStorageFolders.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
+#include "storage/PageTextIndex.h"
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
@@ -405,12 +406,17 @@ private Q_SLOTS:
                                   kind != BrowsingDataKind::Cookies, 5000);
     }
 
+    // The remembered texts of pages go with the history they belong to.
     void historyAndItsPageAreEmptyAfterClearing()
     {
         load(onHost("127.0.0.1", "/store.html"));
         QVERIFY(!fx->loader->history()->entries().isEmpty());
+        PageTextIndex texts(QFileInfo(fx->loader->history()->filePath()).absolutePath());
+        QVERIFY(texts.remember(fx->loader->history()->entries().first().url, "A wallaby hops"));
+        QCOMPARE(texts.find("wallaby", 5).size(), 1);
         QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::BrowsingHistory), ClearRequest::Accepted);
         QVERIFY(fx->loader->history()->entries().isEmpty());
+        QVERIFY(texts.find("wallaby", 5).isEmpty());
         tab->FBrowser->Navigate(QStringLiteral("edge://history"));
         QTRY_VERIFY_WITH_TIMEOUT(!tab->FBrowser->IsNavigating()
                                      && tab->FBrowser->view()->url().scheme() == "edge", 10000);

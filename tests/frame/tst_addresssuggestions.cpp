@@ -4,6 +4,8 @@
 #include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "storage/HistoryStore.h"
+#include "storage/PageTextIndex.h"
+#include "engine/PageTextReader.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/AddressSuggester.h"
@@ -14,6 +16,7 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 class TestAddressSuggestionsInFrame : public QObject
@@ -69,6 +72,15 @@ private Q_SLOTS:
         fx->server.route("/", HttpResponse::page("Root"));
         fx->server.route("/zebra.html", HttpResponse::page("Zebra stripes"));
         fx->server.route("/yak.html", HttpResponse::page("Yak wool"));
+        fx->server.route("/article.html", HttpResponse::page("Island notes", "<p>The quokka lives on Rottnest</p>"));
+        // The page's own scripts change what its main world reads; the
+        // browser reads in a world of its own.
+        fx->server.route("/spoofing.html",
+                         HttpResponse::page("Spoofing", "<p>A bilby burrows</p><script>"
+                                                        "Object.defineProperty(HTMLElement.prototype, 'innerText',"
+                                                        " {get() { return 'platypus'; }});</script>"));
+        fx->server.route("/private.html", HttpResponse::page("Private notes", "<p>A wombat digs</p>"));
+        fx->server.route("/switched-off.html", HttpResponse::page("Other notes", "<p>A numbat eats termites</p>"));
         QVERIFY(fx->startEngine());
     }
     void cleanupTestCase() { fx.reset(); }
@@ -219,6 +231,77 @@ private Q_SLOTS:
         QCOMPARE(requested.size(), 1);
         QCOMPARE(requested.first().first().toUrl(), QUrl(engine + "tea%20%26%20cake"));
         QTRY_VERIFY(tab->FBrowser->DocumentTitle().startsWith(QStringLiteral("Results for")));
+    }
+
+    QList<HistoryMatch> pagesWithText(const QString &words) const
+    {
+        const QString folder = QFileInfo(fx->loader->history()->filePath()).absolutePath();
+        return PageTextIndex(folder).find(words, 10);
+    }
+
+    // With the switch on, a page's text is read after it loaded, and a word
+    // only its body holds lists it, below the title and address matches
+    // and marked; a private tab lists nothing of it.
+    void aWordReadOnAPageFindsIt()
+    {
+        fx->window()->FRememberPageText = true;
+        QSignalSpy kept(HistoryLookup::instance(), &HistoryLookup::pageTextKept);
+        QVERIFY(loadIn("/article.html"));
+        QVERIFY(kept.wait(15000));
+        QCOMPARE(kept.first(), (QVariantList{address("/article.html"), true}));
+
+        focusBox();
+        type("quokka rott");
+        QCOMPARE(shownUrls().first(), address("/article.html"));
+        const SuggestionRow row = popup()->rows().first();
+        QVERIFY(row.foundInPageText);
+        QVERIFY(row.inHistory);
+        QCOMPARE(row.title, QStringLiteral("Island notes"));
+        QCOMPARE(suggestionNote(row), QStringLiteral("Found in page text"));
+
+        QTest::keyClick(box(), Qt::Key_Escape);
+        tab->FBrowser->IsInPrivateModeEnabled = true;
+        focusBox();
+        type("quokka");
+        QCOMPARE(popup()->rows().size(), 1);
+        QCOMPARE(popup()->rows().first().kind, SuggestionKind::Search);
+    }
+
+    void theTextIsReadInTheBrowsersOwnScriptWorld()
+    {
+        fx->window()->FRememberPageText = true;
+        QSignalSpy kept(HistoryLookup::instance(), &HistoryLookup::pageTextKept);
+        QVERIFY(loadIn("/spoofing.html"));
+        QCOMPARE(evaluateScript(tab, "document.body.innerText").toString(), QStringLiteral("platypus"));
+        QVERIFY(kept.wait(15000));
+        QCOMPARE(pagesWithText("bilby").size(), 1);
+        QVERIFY(pagesWithText("platypus").isEmpty());
+    }
+
+    // Neither a private tab's page nor any page while the switch is off is read.
+    void pagesAreNotReadInPrivateTabsOrWithTheSwitchOff()
+    {
+        QSignalSpy kept(HistoryLookup::instance(), &HistoryLookup::pageTextKept);
+        tab->FBrowser->IsInPrivateModeEnabled = true;
+        fx->window()->FRememberPageText = true;
+        QVERIFY(loadIn("/private.html"));
+        tab->FBrowser->IsInPrivateModeEnabled = false;
+        fx->window()->FRememberPageText = false;
+        QVERIFY(loadIn("/switched-off.html"));
+        QTest::qWait(PageTextReader::DELAY_MS + 1500);
+        QVERIFY(kept.isEmpty());
+        QVERIFY(pagesWithText("wombat").isEmpty());
+        QVERIFY(pagesWithText("numbat").isEmpty());
+
+        // Nor is it listed with the switch off, though its text was kept before.
+        fx->window()->FRememberPageText = true;
+        QVERIFY(loadIn("/switched-off.html"));
+        QVERIFY(kept.wait(15000));
+        QCOMPARE(pagesWithText("numbat").size(), 1);
+        fx->window()->FRememberPageText = false;
+        focusBox();
+        type("numbat");
+        QVERIFY(!shownUrls().contains(address("/switched-off.html")));
     }
 
     void aPrivateTabSuggestsNoHistory()

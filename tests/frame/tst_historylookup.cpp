@@ -43,6 +43,38 @@ private Q_SLOTS:
         QVERIFY(store.record("https://other.example/", "Coffee", now));
     }
 
+    // Kept and searched on the lookup's thread; only an answer for the very
+    // words is used, and a text kept since makes the next question go anew.
+    void pageTextsAreKeptAndFoundOnTheLookupsThread()
+    {
+        HistoryLookup *lookup = HistoryLookup::instance();
+        QSignalSpy kept(lookup, &HistoryLookup::pageTextKept);
+        QSignalSpy answered(lookup, &HistoryLookup::answered);
+        lookup->rememberPageText(folder.path(), "https://other.example/", "Roasted beans from Kenya");
+        lookup->rememberPageText(folder.path(), "https://never.example/", "Kenya");
+        QTRY_COMPARE(kept.size(), 2);
+        QCOMPARE(kept[0], (QVariantList{"https://other.example/", true}));
+        QCOMPARE(kept[1], (QVariantList{"https://never.example/", false})); // no visit, no text
+
+        QVERIFY(!lookup->pageTextAnswer(folder.path(), "kenya roast", 8));
+        QVERIFY(lookup->isSearching());
+        QVERIFY(answered.wait(10000));
+        const auto found = lookup->pageTextAnswer(folder.path(), "kenya roast", 8);
+        QVERIFY(found);
+        QCOMPARE(urlsOf(*found), QStringList{"https://other.example/"});
+        QCOMPARE(found->first().title, QStringLiteral("Coffee"));
+        // Other words wait for their own answer rather than show pages without them.
+        QVERIFY(!lookup->pageTextAnswer(folder.path(), "kenya tea", 8));
+        QVERIFY(answered.wait(10000));
+        QVERIFY(lookup->pageTextAnswer(folder.path(), "kenya tea", 8)->isEmpty());
+
+        lookup->rememberPageText(folder.path(), "https://today.example/", "Tea from Kenya");
+        QTRY_COMPARE(kept.size(), 3);
+        QVERIFY(!lookup->pageTextAnswer(folder.path(), "kenya tea", 8));
+        QVERIFY(answered.wait(10000));
+        QCOMPARE(urlsOf(*lookup->pageTextAnswer(folder.path(), "kenya tea", 8)), QStringList{"https://today.example/"});
+    }
+
     void addressesComeOnceRankedByRecentVisits()
     {
         HistoryStore store(folder.path());

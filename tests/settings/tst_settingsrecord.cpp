@@ -38,6 +38,7 @@ const BoolKey boolKeys[] = {
         true },
     { "General Settings", "NextToCurrentTabPage", &TSettingsRecord::FNextToCurrentTabPage, false },
     { "General Settings", "AdBlocker", &TSettingsRecord::FAdBlocker, true },
+    { "General Settings", "RememberPageText", &TSettingsRecord::FRememberPageText, false },
     { "Security Settings", "SmartScreen", &TSettingsRecord::FSmartScreen, true },
     { "Environment Settings", "BlockImages", &TSettingsRecord::FBlockImages, false },
     { "Environment Settings", "PrivateMode", &TSettingsRecord::FPrivateMode, false },
@@ -258,6 +259,8 @@ void TestSettingsRecord::everyWrittenKeyReadsBack()
     rec.FInternetRouterAddress = QStringLiteral("http://router.lan/?a=b");
     rec.FNASDeviceAddress = QStringLiteral("http://nas.lan:5000");
     rec.FDefaultHomePageIndex = 4;
+    rec.FSearchKeywords = QStringLiteral("x=https://x.example/?q=%s");
+    rec.FPageTextExcludedSites = QStringLiteral("bank.example;mail.example");
     for (const BoolKey &k : boolKeys)
         rec.*k.field = !k.defaultValue;
     {
@@ -291,6 +294,8 @@ void TestSettingsRecord::everyWrittenKeyReadsBack()
     QCOMPARE(reread.FInternetRouterAddress, rec.FInternetRouterAddress);
     QCOMPARE(reread.FNASDeviceAddress, rec.FNASDeviceAddress);
     QCOMPARE(reread.FDefaultHomePageIndex, rec.FDefaultHomePageIndex);
+    QCOMPARE(reread.FSearchKeywords, rec.FSearchKeywords);
+    QCOMPARE(reread.FPageTextExcludedSites, rec.FPageTextExcludedSites);
     for (const BoolKey &k : boolKeys) {
         QVERIFY2(reread.*k.field == rec.*k.field, k.key);
         QVERIFY2(stored(m_path, k.section, k.key) != "<absent>", k.key);

@@ -190,6 +190,38 @@ private Q_SLOTS:
         QCOMPARE(s.rows[0].titleMatches, (Ranges{{0, 3}}));
     }
 
+    // Pages found by words read on them need not match by title or address;
+    // they follow the history's own rows, each address once.
+    void pagesFoundByTheirTextFollowTheHistorysRows()
+    {
+        FixedSources fixed;
+        fixed.history = {page("https://a.example/tea", "Tea leaf A")};
+        fixed.bookmarks = {page("https://mark.example/tea", "Tea leaf bookmark"),
+                           page("https://read.example/", "Tea leaf, read and bookmarked")};
+        QString asked;
+        SuggestionSources sources = fixed.sources();
+        sources.pageTexts = [&](const QString &text, int limit) {
+            asked = text;
+            Q_ASSERT(limit > 0);
+            return QList<SuggestionCandidate>{page("https://a.example/tea", "Tea A"),
+                                              page("https://read.example/", "Read page"),
+                                              page("https://other.example/", "Nothing in common")};
+        };
+        const Suggestions s = AddressSuggestions(sources, PREFIX, SearchKeywords()).suggest("tea  leaf", "");
+        QStringList askedWords = asked.split(QLatin1Char(' ')); // every word, once, in any order
+        askedWords.sort();
+        QCOMPARE(askedWords, (QStringList{"leaf", "tea"}));
+        QCOMPARE(urlsOf(s), (QStringList{"https://a.example/tea", "https://read.example/", "https://other.example/",
+                                         "https://mark.example/tea", PREFIX + "tea  leaf"}));
+        QVERIFY(!s.rows[0].foundInPageText); // its title matched first
+        QCOMPARE(s.rows[0].title, QStringLiteral("Tea leaf A"));
+        QVERIFY(s.rows[1].foundInPageText);
+        QVERIFY(s.rows[1].inHistory);
+        QCOMPARE(s.rows[1].kind, SuggestionKind::History);
+        QCOMPARE(s.rows[1].title, QStringLiteral("Read page"));
+        QVERIFY(s.rows[2].titleMatches.isEmpty());
+    }
+
     void theStoreIsAskedForTheLongestWordAndRowsAreCapped()
     {
         FixedSources fixed;

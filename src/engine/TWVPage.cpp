@@ -82,15 +82,23 @@ void TWVPage::makeWebPreferences()
     QPointer<TWVPage> self(this);
     printToPdf(
         [self](const QByteArray &) {
-            if (!self)
-                return;
-            self->m_preparing = false;
-            if (self->m_freeWhenReady) {
-                pagesWaitingToGo().removeAll(self.data());
-                self->deleteLater();
-            }
+            if (self)
+                self->preparingEnded();
         },
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    // A page process that ends (its opener's tab closed and took it along)
+    // never answers the print: the page would wait for the profile to go.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &TWVPage::preparingEnded);
+}
+
+void TWVPage::preparingEnded()
+{
+    if (!std::exchange(m_preparing, false))
+        return;
+    if (m_freeWhenReady) {
+        pagesWaitingToGo().removeAll(this);
+        deleteLater();
+    }
 }
 
 void TWVPage::release(QWebEnginePage *page)

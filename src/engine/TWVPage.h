@@ -80,6 +80,7 @@ private:
     bool mayAsk(const TWVScriptDialog &dialog) const;
     void startDocumentDialogs(); // a new document: no dialogs counted or stopped yet
     void makeWebPreferences();
+    void preparingEnded(); // the print answered, or the page process went
 
     ScriptDialogHandler m_dialogs;
     AlertHandler m_alerts;

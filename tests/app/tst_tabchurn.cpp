@@ -178,7 +178,10 @@ private Q_SLOTS:
         const int cycles = qEnvironmentVariableIsSet("TARVOLO_CHURN_CYCLES")
             ? qEnvironmentVariableIntValue("TARVOLO_CHURN_CYCLES")
             : 50;
-        const quint32 startValue = QRandomGenerator::global()->generate();
+        // A failing run's random start, printed below, replays its choices.
+        const quint32 startValue = qEnvironmentVariableIsSet("TARVOLO_CHURN_START")
+            ? quint32(qEnvironmentVariable("TARVOLO_CHURN_START").toULong())
+            : QRandomGenerator::global()->generate();
         QRandomGenerator random(startValue);
         const QStringList pages = {fx->server.url("/churn-popup.html").toString(),
                                    fx->server.url("/churn-tab.html").toString(),

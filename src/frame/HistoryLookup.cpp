@@ -84,9 +84,14 @@ private:
     QString m_textsFolder;
 };
 
+bool HistoryLookup::Questions::isFresh() const
+{
+    return age.isValid() && age.elapsed() < FRESH_MS;
+}
+
 bool HistoryLookup::Questions::freshFor(const QString &question) const
 {
-    return question == key && age.isValid() && age.elapsed() < FRESH_MS;
+    return question == key && isFresh();
 }
 
 void HistoryLookup::Questions::forget()
@@ -128,9 +133,8 @@ std::optional<QList<SuggestionCandidate>> HistoryLookup::answer(const QString &f
     const QString key = questionKey(folder, word, limit);
     if (m_history.freshFor(key))
         return m_history.answer;
-    const bool fresh = m_history.age.isValid() && m_history.age.elapsed() < FRESH_MS;
     const std::optional<QList<SuggestionCandidate>> meanwhile =
-        fresh ? std::optional(m_history.answer) : std::nullopt;
+        m_history.isFresh() ? std::optional(m_history.answer) : std::nullopt;
     if (key != m_history.pending)
         ask(Search::Titles, key, folder, word, limit);
     return meanwhile;

@@ -59,6 +59,7 @@ private:
         QList<SuggestionCandidate> answer;
         QElapsedTimer age;
 
+        bool isFresh() const; // the answer at hand is recent enough to stand in
         bool freshFor(const QString &question) const;
         void forget();
     };

@@ -163,13 +163,18 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size())))];
 }
 
-// Spins the loop, sleeping between events as the browser's does.
+// Runs the loop until `done`, sleeping between events as the browser's
+// does: a loop that spins would hold one of the two processors the
+// lookup's thread needs. (processEvents() with a time limit never waits
+// for events: it spins.) A timer wakes the loop to check now and then.
 void spinUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(5);
     while (!done() && t.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void BM_TypingStall(benchmark::State &state)
@@ -201,6 +206,7 @@ void BM_TypingStall(benchmark::State &state)
     };
     hooks.open = [](const SuggestionRow &, bool) {};
     hooks.forgetHistory = [](const QString &) {};
+    hooks.answering = [] { return HistoryLookup::instance()->isSearching(); };
     auto *suggester = new AddressSuggester(box, std::move(hooks));
     QObject::connect(HistoryLookup::instance(), &HistoryLookup::answered, suggester,
                      &AddressSuggester::sourcesChanged);
@@ -250,6 +256,8 @@ void BM_TypingStall(benchmark::State &state)
                     return seen && sinceKey.elapsed() >= KEY_SPACING_MS;
                 }, 10'000);
                 late += ready.empty() || ready.back() > KEY_SPACING_MS;
+                if (qEnvironmentVariableIsSet("TARVOLO_BENCH_KEYS") && !ready.empty())
+                    qInfo("%-8s %6.2f ms", qPrintable(box->text()), ready.back());
             }
         }
         longestEventMs = app->stopMeasuring();

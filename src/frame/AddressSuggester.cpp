@@ -12,10 +12,17 @@ AddressSuggester::AddressSuggester(TAddressBox *box, Hooks hooks)
     , m_hooks(std::move(hooks))
     , m_popup(new SuggestionPopup(box))
     , m_refresh(new QTimer(this))
+    , m_patience(new QTimer(this))
 {
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(0);
     connect(m_refresh, &QTimer::timeout, this, &AddressSuggester::refresh);
+    m_patience->setSingleShot(true);
+    m_patience->setInterval(PATIENCE_MS);
+    connect(m_patience, &QTimer::timeout, this, [this] {
+        m_heldFor = m_typed; // waited its time: shown as it is
+        refresh();
+    });
     connect(box, &QLineEdit::textEdited, this, &AddressSuggester::textEdited);
     connect(m_popup, &SuggestionPopup::rowClicked, this, &AddressSuggester::openRow);
     box->installEventFilter(this);
@@ -52,7 +59,7 @@ void AddressSuggester::sourcesChanged()
 
 bool AddressSuggester::isUpToDate() const
 {
-    return !m_refresh->isActive();
+    return !m_refresh->isActive() && !m_patience->isActive();
 }
 
 void AddressSuggester::refresh()
@@ -67,6 +74,10 @@ void AddressSuggester::refresh()
     if (completionShown())
         m_box->setText(m_typed);
     const Suggestions suggestions = m_hooks.suggestions().suggest(m_typed, m_previousTyped);
+    if (holdsForAnswer()) {
+        Q_EMIT suggestionsUpdated();
+        return;
+    }
     if (suggestions.rows.isEmpty())
         hidePopup();
     else
@@ -74,6 +85,24 @@ void AddressSuggester::refresh()
     followWindow();
     showCompletion(suggestions);
     Q_EMIT suggestionsUpdated();
+}
+
+// Waits for a source still looking, from the first key it waited for at
+// most PATIENCE_MS (keys typed meanwhile do not put the list off further),
+// and once only for a text.
+bool AddressSuggester::holdsForAnswer()
+{
+    if (m_hooks.answering && m_hooks.answering()) {
+        if (m_patience->isActive())
+            return true;
+        if (m_heldFor != m_typed) {
+            m_heldFor = m_typed;
+            m_patience->start();
+            return true;
+        }
+    }
+    m_patience->stop();
+    return false;
 }
 
 void AddressSuggester::showCompletion(const Suggestions &suggestions)
@@ -99,6 +128,8 @@ void AddressSuggester::stopEditing()
     m_editing = false;
     m_completion = {};
     m_refresh->stop();
+    m_patience->stop();
+    m_heldFor.clear();
     hidePopup();
 }
 

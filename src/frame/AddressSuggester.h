@@ -19,7 +19,9 @@ class TAddressBox;
 //
 // The list is made from a zero-length timer, so keys already waiting are
 // typed before the sources are asked (a burst of keys makes one query), and
-// the box never waits for a query between two keys.
+// the box never waits for a query between two keys. While the history looks
+// for the text, the list waits for its answer a moment: drawn once, with
+// the rows that stay.
 class AddressSuggester : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,15 @@ public:
         std::function<void(const SuggestionRow &row, bool newTab)> open;
         // Removes the address from the history.
         std::function<void(const QString &url)> forgetHistory;
+        // Whether a source is still looking for the text last asked about
+        // (optional): the list then waits a moment for its rows rather than
+        // showing rows that are replaced at once.
+        std::function<bool()> answering;
     };
+
+    // The longest the list waits for a source still looking: the list stays
+    // as it was, then shows what is at hand.
+    static constexpr int PATIENCE_MS = 50;
 
     AddressSuggester(TAddressBox *box, Hooks hooks);
     ~AddressSuggester() override;
@@ -60,6 +70,7 @@ protected:
 private:
     void textEdited(const QString &text);
     void refresh();
+    bool holdsForAnswer();
     void showCompletion(const Suggestions &suggestions);
     bool handleKey(QKeyEvent *key);
     void openChosen(bool newTab);
@@ -76,6 +87,8 @@ private:
     QPointer<SuggestionPopup> m_popup;
     QPointer<QWidget> m_window; // the box's window, whose moves the list follows
     QTimer *m_refresh;
+    QTimer *m_patience;
+    QString m_heldFor; // the text the list last waited for
     bool m_editing = false;
     QString m_shownText;     // what the box showed before the user began typing
     QString m_typed;         // the text as the user last typed it

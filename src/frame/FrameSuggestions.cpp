@@ -38,6 +38,7 @@ void TFrameChild::buildSuggester()
     hooks.suggestions = [this] { return currentSuggestions(); };
     hooks.open = [this](const SuggestionRow &row, bool newTab) { openSuggestion(row, newTab); };
     hooks.forgetHistory = [this](const QString &url) { forgetHistoryAddress(url); };
+    hooks.answering = [] { return HistoryLookup::instance()->isSearching(); };
     m_suggester = new AddressSuggester(edtAddress, std::move(hooks));
     connect(HistoryLookup::instance(), &HistoryLookup::answered, m_suggester,
             &AddressSuggester::sourcesChanged);

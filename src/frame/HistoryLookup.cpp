@@ -65,6 +65,7 @@ private:
         if (!m_store || m_storeFolder != folder) {
             m_store = std::make_unique<HistoryStore>(folder);
             m_storeFolder = folder;
+            m_store->warmSuggestions();
         }
         return *m_store;
     }

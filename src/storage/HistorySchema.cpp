@@ -30,6 +30,19 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
     return true;
 }
 
+// Ranks the addresses a word index gives without reading their rows: ids
+// and frecencies alone fill a few hundred pages, which stay in the cache,
+// where the rows they stand for are spread over the whole table.
+const QString RANK_INDEX = QStringLiteral("CREATE INDEX addresses_rank ON addresses (id, frecency)");
+
+// The text of the pages read, when the user asked for it (PageTextIndex),
+// one row per address: words without their places, to keep it small, and
+// an index of their first three letters, so that a word being typed does
+// not gather every word it starts.
+const QString PAGE_TEXTS = QStringLiteral("CREATE VIRTUAL TABLE page_texts USING fts5("
+                                          "text, tokenize='unicode61 remove_diacritics 2', detail=column,"
+                                          " prefix='3')");
+
 const QStringList TABLES = {
     QStringLiteral("CREATE TABLE addresses ("
                    "id INTEGER PRIMARY KEY,"
@@ -41,6 +54,7 @@ const QStringList TABLES = {
                    "frecency REAL NOT NULL)"),
     QStringLiteral("CREATE INDEX addresses_by_frecency ON addresses (frecency DESC)"),
     QStringLiteral("CREATE INDEX addresses_by_visits ON addresses (visit_count DESC, last_visit_ms DESC)"),
+    RANK_INDEX,
     QStringLiteral("CREATE TABLE visits ("
                    "id INTEGER PRIMARY KEY AUTOINCREMENT,"
                    "address_id INTEGER NOT NULL REFERENCES addresses (id),"
@@ -56,10 +70,7 @@ const QStringList WORD_INDEXES = {
     QStringLiteral("CREATE VIRTUAL TABLE address_words USING fts5("
                    "title, place, prefix='1 2', tokenize='unicode61 remove_diacritics 2')"),
     QStringLiteral("CREATE VIRTUAL TABLE address_trigrams USING fts5(title, place, tokenize='trigram')"),
-    // The text of the pages read, when the user asked for it (PageTextIndex),
-    // one row per address: words only, no prefix indexes, to keep it small.
-    QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS page_texts USING fts5("
-                   "text, tokenize='unicode61 remove_diacritics 2', detail=column)"),
+    PAGE_TEXTS,
 };
 
 int userVersion(QSqlDatabase &db)
@@ -152,8 +163,25 @@ bool migrateFromFirstLayout(QSqlDatabase &db, QString *error)
         && fillWordIndexes(db, error) && rankAddresses(db, error);
 }
 
-bool createOrMigrate(QSqlDatabase &db, QString *error)
+// The second layout ranked matches by their rows, and its page texts (when
+// it had them) were indexed by whole words only: their texts are indexed anew.
+bool migrateFromSecondLayout(QSqlDatabase &db, QString *error)
 {
+    if (!run(db, RANK_INDEX, error))
+        return false;
+    if (!hasTable(db, QStringLiteral("page_texts")))
+        return run(db, PAGE_TEXTS, error);
+    return runAll(db,
+                  {QStringLiteral("ALTER TABLE page_texts RENAME TO second_layout_page_texts"), PAGE_TEXTS,
+                   QStringLiteral("INSERT INTO page_texts (rowid, text) SELECT rowid, text FROM second_layout_page_texts"),
+                   QStringLiteral("DROP TABLE second_layout_page_texts")},
+                  error);
+}
+
+bool createOrMigrate(QSqlDatabase &db, int version, QString *error)
+{
+    if (version == 2)
+        return migrateFromSecondLayout(db, error);
     if (hasTable(db, QStringLiteral("visits")))
         return migrateFromFirstLayout(db, error);
     return runAll(db, TABLES, error) && runAll(db, WORD_INDEXES, error);
@@ -164,8 +192,8 @@ bool createOrMigrate(QSqlDatabase &db, QString *error)
 bool prepare(QSqlDatabase &db, QString *error)
 {
     const int version = userVersion(db);
-    if (version == VERSION) // a file of this layout made before the page texts had a table
-        return run(db, WORD_INDEXES.last(), error);
+    if (version == VERSION)
+        return true;
     if (version < 0 || version > VERSION) {
         *error = version < 0 ? sqlitefile::describe(QStringLiteral("Cannot read the history file's layout"), db.lastError())
                              : QStringLiteral("The history file was written by a newer Tarvolo (layout %1)").arg(version);
@@ -175,7 +203,7 @@ bool prepare(QSqlDatabase &db, QString *error)
         *error = sqlitefile::describe(QStringLiteral("Cannot update the history file"), db.lastError());
         return false;
     }
-    if (createOrMigrate(db, error) && run(db, QStringLiteral("PRAGMA user_version = %1").arg(VERSION), error)
+    if (createOrMigrate(db, version, error) && run(db, QStringLiteral("PRAGMA user_version = %1").arg(VERSION), error)
         && db.commit())
         return true;
     if (error->isEmpty())

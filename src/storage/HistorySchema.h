@@ -7,11 +7,12 @@ class QSqlDatabase;
 // The layout of the history file: addresses, their visits and two word
 // indexes (one by word starts, one by three-letter pieces for matches inside
 // words). A file of the first layout (one table of visits with their
-// addresses and titles) is brought to this one in a single transaction, so
-// a migration that fails leaves the file as it was.
+// addresses and titles) or of the second (without the rank index, and with
+// page texts indexed by whole words only) is brought to this one in a single
+// transaction, so a migration that fails leaves the file as it was.
 namespace historyschema {
 
-constexpr int VERSION = 2;
+constexpr int VERSION = 3;
 
 // Creates the tables of an empty file or migrates an older one; on failure
 // `error` says why and nothing is changed.

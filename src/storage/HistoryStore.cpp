@@ -1,6 +1,7 @@
 #include "storage/HistoryStore.h"
 
 #include "storage/HistoryRanking.h"
+#include "storage/HistoryRows.h"
 #include "storage/HistorySchema.h"
 #include "storage/SqliteFile.h"
 
@@ -16,10 +17,16 @@
 
 namespace {
 
+using historyrows::MATCH_COLUMNS;
+
 // Above this many addresses holding the typed words, the matches are
 // common enough that walking the addresses best first finds `limit` of
 // them sooner than ranking every one.
 constexpr int SPARSE_MATCHES = 2000;
+
+// At most this many matches are ranked all at once by the rank index; more
+// are found sooner walking the best addresses first.
+constexpr int RANKED_MATCHES = 400;
 
 // The most addresses that walk looks at: common words find their matches
 // long before; a short word the index cannot tell apart from a common one
@@ -45,15 +52,6 @@ QString containsPattern(const QString &text)
     escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
     escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-const QString MATCH_COLUMNS = QStringLiteral("url, title, visit_count, typed_count, last_visit_ms, frecency");
-
-HistoryMatch matchFromRow(const QSqlQuery &q, qint64 nowMs)
-{
-    return {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt(),
-            QDateTime::fromMSecsSinceEpoch(q.value(4).toLongLong()),
-            historyranking::scoreAt(q.value(5).toDouble(), nowMs)};
 }
 
 bool hasWordCharacter(const QString &word)
@@ -141,7 +139,7 @@ struct HistoryStore::Private
         // own, so a writer waits a little for the other instead of failing.
         if (!exec(QStringLiteral("PRAGMA busy_timeout=5000")) || !exec(QStringLiteral("PRAGMA journal_mode=WAL"))
             || !exec(QStringLiteral("PRAGMA secure_delete=ON")) || !exec(QStringLiteral("PRAGMA synchronous=NORMAL"))
-            || !exec(QStringLiteral("PRAGMA cache_size=-16000")))
+            || !exec(QStringLiteral("PRAGMA cache_size=-16000")) || !exec(QStringLiteral("PRAGMA temp_store=MEMORY")))
             return false;
         QString schemaError;
         if (historyschema::prepare(db, &schemaError))
@@ -285,6 +283,20 @@ struct HistoryStore::Private
         return std::nullopt;
     }
 
+    // How many addresses the word index gives for `match`, counting up to
+    // `most` at most; -1 when it cannot tell.
+    int countIndexed(const QString &index, const QString &match, int most) const
+    {
+        QSqlQuery *count = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
+                                   .arg(index)
+                                   .arg(most),
+                               {match});
+        const int counted = count && count->next() ? count->value(0).toInt() : -1;
+        if (count)
+            count->finish();
+        return counted;
+    }
+
     // The best `limit` addresses among those the word index gives, or
     // nothing when more than SPARSE_MATCHES hold the words (or the index
     // cannot tell). The index narrows; the typed words decide.
@@ -295,42 +307,32 @@ struct HistoryStore::Private
         if (!query)
             return std::nullopt;
         const auto &[index, match] = *query;
-        QSqlQuery *count = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
-                                   .arg(index)
-                                   .arg(SPARSE_MATCHES + 1),
-                               {match});
-        if (!count || !count->next())
+        const int candidates = countIndexed(index, match, SPARSE_MATCHES + 1);
+        if (candidates < 0 || candidates > SPARSE_MATCHES)
             return std::nullopt;
-        const int candidates = count->value(0).toInt();
-        count->finish();
-        if (candidates > SPARSE_MATCHES)
+        // A few are ranked by the rank index alone; more are found sooner by
+        // walking the addresses best first, keeping those the index gives.
+        const QString order = candidates <= RANKED_MATCHES ? QStringLiteral("addresses_rank")
+                                                           : QStringLiteral("addresses_by_frecency");
+        QSqlQuery *ranked = run(QStringLiteral("SELECT id FROM addresses INDEXED BY %1 WHERE id IN"
+                                               " (SELECT rowid FROM %2 WHERE %2 MATCH ?) ORDER BY frecency DESC")
+                                    .arg(order, index),
+                                {match});
+        if (!ranked)
             return std::nullopt;
-        QList<HistoryMatch> found;
-        QSqlQuery *rows = run(QStringLiteral("SELECT %1 FROM addresses WHERE id IN"
-                                             " (SELECT rowid FROM %2 WHERE %2 MATCH ?) ORDER BY frecency DESC")
-                                  .arg(MATCH_COLUMNS, index),
-                              {match});
-        if (!rows)
+        QSqlQuery *rowById = statement(QStringLiteral("SELECT %1 FROM addresses WHERE id = ?").arg(MATCH_COLUMNS));
+        if (!rowById)
             return std::nullopt;
-        while (found.size() < limit && rows->next()) {
-            if (words.matches(rows->value(1).toString(), historyranking::placeOf(rows->value(0).toString())))
-                found << matchFromRow(*rows, nowMs);
-        }
-        rows->finish();
-        return found;
+        return historyrows::readRanked(*ranked, *rowById, limit, nowMs, [&](const QString &title, const QString &url) {
+            return words.matches(title, historyranking::placeOf(url));
+        });
     }
 
     // Whether at most SPARSE_MATCHES addresses hold the trigram phrase.
     bool fewAddressesHold(const QString &phrase) const
     {
-        QSqlQuery *count = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM address_trigrams"
-                                              " WHERE address_trigrams MATCH ? LIMIT %1)")
-                                   .arg(SPARSE_MATCHES + 1),
-                               {phrase});
-        const bool few = count && count->next() && count->value(0).toInt() <= SPARSE_MATCHES;
-        if (count)
-            count->finish();
-        return few;
+        const int holding = countIndexed(QStringLiteral("address_trigrams"), phrase, SPARSE_MATCHES + 1);
+        return holding >= 0 && holding <= SPARSE_MATCHES;
     }
 
     // Walks the addresses best first until `limit` of them match (among the
@@ -348,7 +350,7 @@ struct HistoryStore::Private
             const QString url = rows->value(0).toString();
             const QString title = rows->value(1).toString();
             if (words.matches(title, historyranking::placeOf(url)))
-                found << matchFromRow(*rows, nowMs);
+                found << historyrows::matchFrom(*rows, nowMs);
         }
         rows->finish();
         return found;
@@ -416,6 +418,16 @@ QList<HistoryMatch> HistoryStore::suggest(const QString &text, int limit) const
     return d->bestMatchingInOrder(words, limit, nowMs);
 }
 
+void HistoryStore::warmSuggestions() const
+{
+    if (!d->open)
+        return;
+    for (const QString &index : {QStringLiteral("addresses_rank"), QStringLiteral("addresses_by_frecency")}) {
+        if (QSqlQuery *scan = d->run(QStringLiteral("SELECT count(*) FROM addresses INDEXED BY %1").arg(index), {}))
+            scan->finish();
+    }
+}
+
 bool HistoryStore::removeAddress(const QString &url)
 {
     if (!d->open)
@@ -451,7 +463,7 @@ QList<HistoryMatch> HistoryStore::mostVisited(int count, const std::function<boo
     const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
     while (pages.size() < count && rows->next()) {
         if (!skip || !skip(rows->value(0).toString()))
-            pages << matchFromRow(*rows, nowMs);
+            pages << historyrows::matchFrom(*rows, nowMs);
     }
     rows->finish();
     return pages;

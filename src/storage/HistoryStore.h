@@ -88,6 +88,10 @@ public:
     // how recent they are, typed ones above link visits. Index-backed.
     QList<HistoryMatch> suggest(const QString &text, int limit) const;
 
+    // Reads the indexes that rank the suggestions into the store's cache,
+    // so that the first words typed do not wait for the disk.
+    void warmSuggestions() const;
+
     // Removes an address and all its visits; false (with errorString()) when
     // the address is not in the history.
     bool removeAddress(const QString &url);

@@ -1,6 +1,7 @@
 #include "storage/PageTextIndex.h"
 
 #include "storage/HistoryRanking.h"
+#include "storage/HistoryRows.h"
 #include "storage/HistorySchema.h"
 #include "storage/SqliteFile.h"
 
@@ -95,36 +96,53 @@ bool PageTextIndex::remember(const QString &url, const QString &text)
     return false;
 }
 
+namespace {
+
+// A last word shorter than this is looked for as a whole word: as the
+// start of one, it would gather most words of the index.
+constexpr int PREFIX_LENGTH = 3;
+
+// The index query for the typed text: one token per word part (the index
+// keeps no word positions, so "a.b" is looked for as the words "a" and "b").
+// The words before the last are whole; the last one may be half typed.
+QString queryOf(const QString &text)
+{
+    static const QRegularExpression notWord(QStringLiteral("[^\\w]+"), QRegularExpression::UseUnicodePropertiesOption);
+    QStringList parts;
+    const historyranking::TypedWords words(text);
+    for (const QString &word : words.words())
+        parts << word.split(notWord, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return {};
+    const bool lastHalfTyped = !text.back().isSpace() && parts.last().size() >= PREFIX_LENGTH;
+    QStringList phrases;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        phrases << historyranking::ftsPhrase(parts[i], lastHalfTyped && i == parts.size() - 1);
+    return phrases.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 QList<HistoryMatch> PageTextIndex::find(const QString &text, int limit) const
 {
-    QList<HistoryMatch> found;
-    const historyranking::TypedWords words(sqlitefile::withoutLoneSurrogates(text));
-    if (!d->open || words.isEmpty() || limit <= 0)
-        return found;
-    QStringList phrases;
-    // One token each: the index keeps no word positions, so "a.b" is
-    // looked for as a word starting "a" and one starting "b".
-    static const QRegularExpression notWord(QStringLiteral("[^\\w]+"), QRegularExpression::UseUnicodePropertiesOption);
-    for (const QString &word : words.words())
-        for (const QString &part : word.split(notWord, Qt::SkipEmptyParts))
-            phrases << historyranking::ftsPhrase(part, true);
-    if (phrases.isEmpty())
-        return found;
-    QSqlQuery query(d->database());
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT url, title, visit_count, typed_count, last_visit_ms, frecency FROM addresses"
-                                 " WHERE id IN (SELECT rowid FROM page_texts WHERE page_texts MATCH ?)"
-                                 " ORDER BY frecency DESC LIMIT %1")
-                      .arg(limit));
-    query.addBindValue(phrases.join(QLatin1Char(' ')));
-    if (!query.exec()) {
-        d->fail(QStringLiteral("Cannot search the pages' texts"), query.lastError());
-        return found;
+    const QString match = queryOf(sqlitefile::withoutLoneSurrogates(text));
+    if (!d->open || match.isEmpty() || limit <= 0)
+        return {};
+    // Ranked by the history's rank index; only the rows listed are read.
+    QSqlQuery ranked(d->database()), rowById(d->database());
+    ranked.setForwardOnly(true);
+    rowById.setForwardOnly(true);
+    if (!ranked.prepare(QStringLiteral("SELECT id FROM addresses INDEXED BY addresses_rank WHERE id IN"
+                                       " (SELECT rowid FROM page_texts WHERE page_texts MATCH ?)"
+                                       " ORDER BY frecency DESC"))
+        || !rowById.prepare(QStringLiteral("SELECT %1 FROM addresses WHERE id = ?").arg(historyrows::MATCH_COLUMNS))) {
+        d->fail(QStringLiteral("Cannot search the pages' texts"), ranked.lastError().isValid() ? ranked.lastError() : rowById.lastError());
+        return {};
     }
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    while (query.next())
-        found << HistoryMatch{query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(),
-                              query.value(3).toInt(), QDateTime::fromMSecsSinceEpoch(query.value(4).toLongLong()),
-                              historyranking::scoreAt(query.value(5).toDouble(), nowMs)};
-    return found;
+    ranked.addBindValue(match);
+    if (!ranked.exec()) {
+        d->fail(QStringLiteral("Cannot search the pages' texts"), ranked.lastError());
+        return {};
+    }
+    return historyrows::readRanked(ranked, rowById, limit, QDateTime::currentMSecsSinceEpoch());
 }

@@ -32,8 +32,10 @@ public:
     // when the address is not in the history or the file refuses.
     bool remember(const QString &url, const QString &text);
 
-    // Addresses whose remembered text holds every word of `text` (at word
-    // starts, letter case ignored), best first by the history's ranking.
+    // Addresses whose remembered text holds every word of `text`, letter
+    // case ignored: the last word as the start of a word once it has three
+    // characters and no space follows it (it is being typed), the others
+    // whole. Best first by the history's ranking.
     // The address box shows them below the title and address matches.
     QList<HistoryMatch> find(const QString &text, int limit) const;
 

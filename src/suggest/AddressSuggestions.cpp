@@ -104,14 +104,17 @@ TypedTarget AddressSuggestions::typedTarget(const QString &typed) const
     return {SuggestionKind::Search, NavigationRules::go(typed, m_searchPrefix), QString(), typed};
 }
 
-QList<SuggestionRow> AddressSuggestions::matchingRows(const TextMatch &match) const
+QList<SuggestionRow> AddressSuggestions::matchingRows(const QString &typed, const TextMatch &match) const
 {
     RowList rows;
     const QString word = match.longestWord();
+    // The history holds every word itself: it finds the few rows shown
+    // and reads no more of the file.
+    const QString words = match.words().join(QLatin1Char(' '));
     if (m_sources.history)
-        addMatching(rows, SuggestionKind::History, m_sources.history(word, HISTORY_LIMIT), match);
+        addMatching(rows, SuggestionKind::History, m_sources.history(words, HISTORY_LIMIT), match);
     if (m_sources.pageTexts)
-        addFoundInText(rows, m_sources.pageTexts(match.words().join(QLatin1Char(' ')), PAGE_TEXT_LIMIT));
+        addFoundInText(rows, m_sources.pageTexts(typed, PAGE_TEXT_LIMIT));
     if (m_sources.bookmarks)
         addMatching(rows, SuggestionKind::Bookmark, m_sources.bookmarks(word), match);
     if (m_sources.openTabs)
@@ -135,7 +138,7 @@ Suggestions AddressSuggestions::suggest(const QString &typed, const QString &pre
     const TextMatch match(typed);
     if (match.isEmpty())
         return result;
-    result.rows = matchingRows(match);
+    result.rows = matchingRows(typed, match);
 
     const bool keywordAlone = m_keywords.find(typed) != nullptr;
     if (mayCompleteInline(typed, previousTyped, keywordAlone)) {

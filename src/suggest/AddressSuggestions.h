@@ -30,14 +30,15 @@ struct SuggestionCandidate
 
 // Where the rows come from. Each is a plain function, called while the list
 // is made; a missing one offers nothing (private tabs have no history and
-// no closed tabs). `history` and `bookmarks` get the longest typed word to
-// search for and may return entries the other words do not match; the
-// history comes best first. `pageTexts` gets the whole typed text and
-// returns the history's addresses whose remembered text holds its words,
-// best first; those need not match by title or address.
+// no closed tabs). `history` gets the typed words, longest first, and
+// returns the best addresses that hold them all; `bookmarks` gets the
+// longest word and may return entries the other words do not match.
+// `pageTexts` gets the typed text as it stands (its last word may be half
+// typed) and returns the history's addresses whose remembered text holds
+// its words, best first; those need not match by title or address.
 struct SuggestionSources
 {
-    std::function<QList<SuggestionCandidate>(const QString &word, int limit)> history;
+    std::function<QList<SuggestionCandidate>(const QString &words, int limit)> history;
     std::function<QList<SuggestionCandidate>(const QString &text, int limit)> pageTexts;
     std::function<QList<SuggestionCandidate>(const QString &word)> bookmarks;
     std::function<QList<SuggestionCandidate>()> openTabs;
@@ -79,7 +80,7 @@ class AddressSuggestions
 {
 public:
     static constexpr int MAX_ROWS = 8; // without the typed target's row
-    static constexpr int HISTORY_LIMIT = 40;
+    static constexpr int HISTORY_LIMIT = MAX_ROWS;
     static constexpr int PAGE_TEXT_LIMIT = MAX_ROWS;
     // Titles and addresses are a page's to choose: a row keeps this much of
     // its title and marks words in this much of each, which is more than
@@ -100,7 +101,7 @@ public:
     const SearchKeywords &keywords() const { return m_keywords; }
 
 private:
-    QList<SuggestionRow> matchingRows(const TextMatch &match) const;
+    QList<SuggestionRow> matchingRows(const QString &typed, const TextMatch &match) const;
 
     SuggestionSources m_sources;
     QString m_searchPrefix;

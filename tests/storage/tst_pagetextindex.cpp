@@ -4,6 +4,9 @@
 #include "storage/PageTextIndex.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +54,12 @@ private Q_SLOTS:
         QCOMPARE(urlsOf(texts.find("SOURDOUGH starter", 10)), QStringList{"https://blog.example/"});
         QCOMPARE(urlsOf(texts.find("sour", 1)), QStringList{"https://recipes.example/"});
         QCOMPARE(urlsOf(texts.find("ough", 10)), QStringList{}); // word starts only
+        // Words before the last are whole; a last word of one or two letters too.
+        QCOMPARE(urlsOf(texts.find("sour salt", 10)), QStringList{});
+        QCOMPARE(urlsOf(texts.find("sourdough sa", 10)), QStringList{});
+        QCOMPARE(urlsOf(texts.find("sourdough sal", 10)), QStringList{"https://recipes.example/"});
+        QCOMPARE(urlsOf(texts.find("salt sourdough ", 10)), (QStringList{"https://recipes.example/"}));
+        QCOMPARE(urlsOf(texts.find("salt sour ", 10)), QStringList{}); // finished with a space
         QCOMPARE(urlsOf(texts.find("250 °c", 10)), QStringList{"https://recipes.example/"});
         QCOMPARE(urlsOf(texts.find("\" * NEAR( OR", 10)), QStringList{}); // words, never query syntax
 
@@ -86,6 +95,50 @@ private Q_SLOTS:
             QVERIFY2(texts.remember("https://c.example/", "gamma"), qPrintable(texts.errorString()));
             QCOMPARE(urlsOf(texts.find("gamma", 10)), QStringList{"https://c.example/"});
         }
+    }
+
+    // A file of the layout before kept its texts indexed by whole words
+    // only, and ranked without the rank index: both are made on opening,
+    // the texts kept.
+    void textsOfTheLayoutBeforeAreIndexedAnew()
+    {
+        QTemporaryDir dir;
+        { HistoryStore made(dir.path()); }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("before"));
+            db.setDatabaseName(dir.filePath(HistoryStore::FILE_NAME));
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            for (const char *sql :
+                 {"DROP TABLE page_texts", "DROP INDEX addresses_rank",
+                  "CREATE VIRTUAL TABLE page_texts USING fts5(text, tokenize='unicode61 remove_diacritics 2', detail=column)",
+                  "INSERT INTO addresses (id, url, title, visit_count, typed_count, last_visit_ms, frecency)"
+                  " VALUES (7, 'https://bread.example/', 'Bread', 1, 0, 0, 1)",
+                  "INSERT INTO address_trigrams (rowid, title, place) VALUES (7, 'Bread', 'bread.example/')",
+                  "INSERT INTO page_texts (rowid, text) VALUES (7, 'Sourdough wants patience')",
+                  "PRAGMA user_version = 2"})
+                QVERIFY2(query.exec(QString::fromLatin1(sql)), qPrintable(query.lastError().text()));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("before"));
+
+        PageTextIndex texts(dir.path());
+        QVERIFY2(texts.isOpen(), qPrintable(texts.errorString()));
+        QCOMPARE(urlsOf(texts.find("patien", 10)), QStringList{"https://bread.example/"});
+        HistoryStore history(dir.path());
+        QCOMPARE(urlsOf(history.suggest("bre", 10)), QStringList{"https://bread.example/"});
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
+        db.setDatabaseName(dir.filePath(HistoryStore::FILE_NAME));
+        QVERIFY(db.open());
+        QSqlQuery layout(db);
+        QVERIFY(layout.exec(QStringLiteral("SELECT name, sql FROM sqlite_master"
+                                           " WHERE name IN ('addresses_rank', 'page_texts') ORDER BY name")));
+        QVERIFY(layout.next());
+        QCOMPARE(layout.value(0).toString(), QStringLiteral("addresses_rank"));
+        QVERIFY(layout.next());
+        QVERIFY(layout.value(1).toString().contains(QStringLiteral("prefix='3'")));
+        layout.finish();
+        db.close();
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString PREFIX = QStringLiteral("https://search.example/#gsc.tab=0&gsc.sort=&gsc.q=");
@@ -28,13 +30,17 @@ struct FixedSources
     SuggestionSources sources() const
     {
         SuggestionSources s;
-        s.history = [this](const QString &word, int limit) {
-            historyWords << word;
+        s.history = [this](const QString &words, int limit) {
+            historyWords << words;
             QList<SuggestionCandidate> found;
-            for (const SuggestionCandidate &c : history)
-                if ((c.url.contains(word, Qt::CaseInsensitive) || c.title.contains(word, Qt::CaseInsensitive))
-                    && found.size() < limit)
+            for (const SuggestionCandidate &c : history) {
+                const QStringList asked = words.split(QLatin1Char(' '));
+                const bool holdsAll = std::all_of(asked.cbegin(), asked.cend(), [&](const QString &word) {
+                    return c.url.contains(word, Qt::CaseInsensitive) || c.title.contains(word, Qt::CaseInsensitive);
+                });
+                if (holdsAll && found.size() < limit)
                     found << c;
+            }
             return found;
         };
         s.bookmarks = [this](const QString &) { return bookmarks; };
@@ -208,9 +214,7 @@ private Q_SLOTS:
                                               page("https://other.example/", "Nothing in common")};
         };
         const Suggestions s = AddressSuggestions(sources, PREFIX, SearchKeywords()).suggest("tea  leaf", "");
-        QStringList askedWords = asked.split(QLatin1Char(' ')); // every word, once, in any order
-        askedWords.sort();
-        QCOMPARE(askedWords, (QStringList{"leaf", "tea"}));
+        QCOMPARE(asked, QStringLiteral("tea  leaf")); // as typed: the last word may be half typed
         QCOMPARE(urlsOf(s), (QStringList{"https://a.example/tea", "https://read.example/", "https://other.example/",
                                          "https://mark.example/tea", PREFIX + "tea  leaf"}));
         QVERIFY(!s.rows[0].foundInPageText); // its title matched first
@@ -222,15 +226,15 @@ private Q_SLOTS:
         QVERIFY(s.rows[2].titleMatches.isEmpty());
     }
 
-    void theStoreIsAskedForTheLongestWordAndRowsAreCapped()
+    void theStoreIsAskedForEveryWordAndRowsAreCapped()
     {
         FixedSources fixed;
         for (int i = 0; i < 20; ++i)
             fixed.history << page(QStringLiteral("https://site%1.example/cooking").arg(i), "Recipes");
         fixed.history << page(QStringLiteral("https://cooking.example/"), "Other");
         const AddressSuggestions suggestions(fixed.sources(), PREFIX, SearchKeywords());
-        const Suggestions s = suggestions.suggest(QStringLiteral("rec cooking"), QString());
-        QCOMPARE(fixed.historyWords, QStringList{"cooking"});
+        const Suggestions s = suggestions.suggest(QStringLiteral("rec  cooking"), QString());
+        QCOMPARE(fixed.historyWords, QStringList{"cooking rec"});
         QCOMPARE(s.rows.size(), AddressSuggestions::MAX_ROWS + 1);
         QCOMPARE(s.rows.back().kind, SuggestionKind::Search);
     }

@@ -36,6 +36,7 @@ namespace {
 using namespace historyfill;
 
 constexpr int KEY_SPACING_MS = 80;
+constexpr int FIRST_KEY_AFTER_FOCUS_MS = 300;
 constexpr int WORDS = 30;
 constexpr int PAGES_WITH_TEXT = 1000;
 constexpr int WORDS_PER_PAGE = 1500;
@@ -221,6 +222,11 @@ void BM_TypingStall(benchmark::State &state)
     // The store opened and warmed on the lookup's thread before timing.
     HistoryLookup::instance()->answer(folder, QStringLiteral("warm"), AddressSuggestions::HISTORY_LIMIT);
     spinUntil([] { return !HistoryLookup::instance()->isSearching(); }, 60'000);
+    // The hand goes from the mouse to the keys: the first key comes a
+    // moment after the box took the focus.
+    QElapsedTimer sinceFocus;
+    sinceFocus.start();
+    spinUntil([&] { return sinceFocus.elapsed() >= FIRST_KEY_AFTER_FOCUS_MS; }, FIRST_KEY_AFTER_FOCUS_MS * 2);
 
     const QStringList words = typedWords();
     std::vector<double> ready;

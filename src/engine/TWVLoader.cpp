@@ -157,11 +157,7 @@ void TWVLoader::openHistory()
     }
     m_history = std::move(store);
     m_historyExpiry = std::make_unique<HistoryExpiry>(UserDataFolder, Options.historyDays);
-    auto texts = std::make_unique<PageTextIndex>(UserDataFolder);
-    if (texts->isOpen())
-        m_pageTexts = std::move(texts);
-    else
-        qWarning("%s", qPrintable(texts->errorString()));
+    m_pageTexts = std::make_unique<PageTextIndex>(*m_history);
 }
 
 void TWVLoader::openBookmarks()

@@ -162,6 +162,10 @@ bool AddressSuggester::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched != m_box)
         return false;
+    if (event->type() == QEvent::FocusIn && !m_preparing) {
+        m_preparing = true;
+        QTimer::singleShot(PREPARE_DELAY_MS, m_popup.data(), &SuggestionPopup::prepare);
+    }
     switch (event->type()) {
     // Taken before the key or the paste changes it: Escape puts it back.
     case QEvent::FocusIn:

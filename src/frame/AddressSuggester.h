@@ -44,6 +44,9 @@ public:
     // The longest the list waits for a source still looking: the list stays
     // as it was, then shows what is at hand.
     static constexpr int PATIENCE_MS = 50;
+    // After the box first has the focus, the list gets ready to be drawn
+    // (SuggestionPopup::prepare()) once this long has passed.
+    static constexpr int PREPARE_DELAY_MS = 100;
 
     AddressSuggester(TAddressBox *box, Hooks hooks);
     ~AddressSuggester() override;
@@ -89,6 +92,7 @@ private:
     QTimer *m_refresh;
     QTimer *m_patience;
     QString m_heldFor; // the text the list last waited for
+    bool m_preparing = false; // the list's preparation is under way or done
     bool m_editing = false;
     QString m_shownText;     // what the box showed before the user began typing
     QString m_typed;         // the text as the user last typed it

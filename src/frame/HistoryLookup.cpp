@@ -63,6 +63,7 @@ private:
     HistoryStore &historyIn(const QString &folder)
     {
         if (!m_store || m_storeFolder != folder) {
+            m_texts.reset(); // it works through the store's connection
             m_store = std::make_unique<HistoryStore>(folder);
             m_storeFolder = folder;
             m_store->warmSuggestions();
@@ -72,17 +73,15 @@ private:
 
     PageTextIndex &pageTextsIn(const QString &folder)
     {
-        if (!m_texts || m_textsFolder != folder) {
-            m_texts = std::make_unique<PageTextIndex>(folder);
-            m_textsFolder = folder;
-        }
+        HistoryStore &store = historyIn(folder);
+        if (!m_texts)
+            m_texts = std::make_unique<PageTextIndex>(store);
         return *m_texts;
     }
 
     std::unique_ptr<HistoryStore> m_store;
     QString m_storeFolder;
-    std::unique_ptr<PageTextIndex> m_texts;
-    QString m_textsFolder;
+    std::unique_ptr<PageTextIndex> m_texts; // of m_store's file
 };
 
 bool HistoryLookup::Questions::isFresh() const

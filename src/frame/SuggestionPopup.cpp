@@ -3,6 +3,7 @@
 #include "look/OwnerDrawPalette.h"
 #include "look/SuggestionRows.h"
 
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -110,6 +111,30 @@ int SuggestionPopup::rowAt(const QPoint &pos) const
         if (rowRect(row).contains(pos))
             return row;
     return -1;
+}
+
+void SuggestionPopup::prepare()
+{
+    if (isVisible())
+        return;
+    const QList<SuggestionRow> rows = m_rows;
+    m_rows.clear();
+    for (SuggestionKind kind : {SuggestionKind::History, SuggestionKind::Bookmark, SuggestionKind::OpenTab,
+                                SuggestionKind::ClosedTab, SuggestionKind::Search, SuggestionKind::Address}) {
+        SuggestionRow row;
+        row.kind = kind;
+        row.title = QStringLiteral("The quick brown fox jumps over the lazy dog - PACK MY BOX WITH FIVE DOZEN LIQUOR JUGS");
+        row.url = QStringLiteral("https://www.example.com/0123456789/jumps-over_the.lazy?dog=1&fox=2#q%20z");
+        // Every glyph plain and bold.
+        if (m_rows.size() % 2 == 0) {
+            row.titleMatches = {{0, row.title.size()}};
+            row.urlMatches = {{0, row.url.size()}};
+        }
+        m_rows << row;
+    }
+    QImage canvas(size(), QImage::Format_ARGB32_Premultiplied);
+    render(&canvas);
+    m_rows = rows;
 }
 
 void SuggestionPopup::paintEvent(QPaintEvent *)

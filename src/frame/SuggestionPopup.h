@@ -31,6 +31,11 @@ public:
     // The rectangle of a row in the popup's own coordinates.
     QRect rowRect(int row) const;
 
+    // Paints rows of every kind once, off screen, while no list shows: the
+    // fonts, glyphs and pictures the list draws with are then loaded before
+    // the first key typed waits for them.
+    void prepare();
+
 Q_SIGNALS:
     void rowClicked(int row, bool newTab);
 

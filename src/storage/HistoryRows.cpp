@@ -9,6 +9,20 @@ namespace historyrows {
 
 const QString MATCH_COLUMNS = QStringLiteral("url, title, visit_count, typed_count, last_visit_ms, frecency");
 
+QString countSql(const QString &index, int most)
+{
+    return QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)").arg(index).arg(most);
+}
+
+QString rankedIdsSql(const QString &index, int matches)
+{
+    const QString order = matches <= RANKED_MATCHES ? QStringLiteral("addresses_rank")
+                                                    : QStringLiteral("addresses_by_frecency");
+    return QStringLiteral("SELECT id FROM addresses INDEXED BY %1 WHERE id IN"
+                          " (SELECT rowid FROM %2 WHERE %2 MATCH ?) ORDER BY frecency DESC")
+        .arg(order, index);
+}
+
 HistoryMatch matchFrom(const QSqlQuery &row, qint64 nowMs)
 {
     // In UTC: a local time would look up the time zone for every row.

@@ -14,6 +14,18 @@ class QSqlQuery;
 // the same file.
 namespace historyrows {
 
+// Up to this many matches of a word index are ranked all at once by the
+// rank index (ids and frecencies only); more are found sooner by walking the
+// best addresses first, keeping those the word index gives.
+constexpr int RANKED_MATCHES = 400;
+
+// How many addresses `index` (a word index whose rows are keyed by address
+// id) gives for the MATCH bound to it, counting up to `most`.
+QString countSql(const QString &index, int most);
+// The ids of the addresses `index` gives for the MATCH bound to it, best
+// first, for `matches` of them (as countSql() counted).
+QString rankedIdsSql(const QString &index, int matches);
+
 // The columns matchFrom() reads, in its order.
 extern const QString MATCH_COLUMNS;
 

@@ -33,7 +33,7 @@ bool runAll(QSqlDatabase &db, const QStringList &statements, QString *error)
 // Ranks the addresses a word index gives without reading their rows: ids
 // and frecencies alone fill a few hundred pages, which stay in the cache,
 // where the rows they stand for are spread over the whole table.
-const QString RANK_INDEX = QStringLiteral("CREATE INDEX addresses_rank ON addresses (id, frecency)");
+const QString RANK_INDEX = QStringLiteral("CREATE INDEX IF NOT EXISTS addresses_rank ON addresses (id, frecency)");
 
 // The text of the pages read, when the user asked for it (PageTextIndex),
 // one row per address: words without their places, to keep it small, and

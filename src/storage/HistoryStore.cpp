@@ -24,10 +24,6 @@ using historyrows::MATCH_COLUMNS;
 // them sooner than ranking every one.
 constexpr int SPARSE_MATCHES = 2000;
 
-// At most this many matches are ranked all at once by the rank index; more
-// are found sooner walking the best addresses first.
-constexpr int RANKED_MATCHES = 400;
-
 // The most addresses that walk looks at: common words find their matches
 // long before; a short word the index cannot tell apart from a common one
 // ("q-" looks like "q" to it) is then looked for among the best ranked only,
@@ -287,10 +283,7 @@ struct HistoryStore::Private
     // `most` at most; -1 when it cannot tell.
     int countIndexed(const QString &index, const QString &match, int most) const
     {
-        QSqlQuery *count = run(QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1 WHERE %1 MATCH ? LIMIT %2)")
-                                   .arg(index)
-                                   .arg(most),
-                               {match});
+        QSqlQuery *count = run(historyrows::countSql(index, most), {match});
         const int counted = count && count->next() ? count->value(0).toInt() : -1;
         if (count)
             count->finish();
@@ -310,14 +303,7 @@ struct HistoryStore::Private
         const int candidates = countIndexed(index, match, SPARSE_MATCHES + 1);
         if (candidates < 0 || candidates > SPARSE_MATCHES)
             return std::nullopt;
-        // A few are ranked by the rank index alone; more are found sooner by
-        // walking the addresses best first, keeping those the index gives.
-        const QString order = candidates <= RANKED_MATCHES ? QStringLiteral("addresses_rank")
-                                                           : QStringLiteral("addresses_by_frecency");
-        QSqlQuery *ranked = run(QStringLiteral("SELECT id FROM addresses INDEXED BY %1 WHERE id IN"
-                                               " (SELECT rowid FROM %2 WHERE %2 MATCH ?) ORDER BY frecency DESC")
-                                    .arg(order, index),
-                                {match});
+        QSqlQuery *ranked = run(historyrows::rankedIdsSql(index, candidates), {match});
         if (!ranked)
             return std::nullopt;
         QSqlQuery *rowById = statement(QStringLiteral("SELECT %1 FROM addresses WHERE id = ?").arg(MATCH_COLUMNS));
@@ -381,6 +367,11 @@ QString HistoryStore::errorString() const
 QString HistoryStore::filePath() const
 {
     return d->filePath;
+}
+
+QString HistoryStore::connectionName() const
+{
+    return d->connectionName;
 }
 
 bool HistoryStore::record(const QString &url, const QString &title, const QDateTime &visited, VisitKind kind)

@@ -75,6 +75,10 @@ public:
     bool isOpen() const;
     QString errorString() const;
     QString filePath() const;
+    // The store's database connection, through which the page texts of the
+    // same file are kept and searched (PageTextIndex): one file handle, one
+    // page cache.
+    QString connectionName() const;
 
     // Adds one visit. Refused (false, with errorString()) for an empty URL,
     // an invalid time or a store that is not open. An empty title keeps the

@@ -14,6 +14,7 @@
 struct PageTextIndex::Private
 {
     QString connectionName = sqlitefile::uniqueConnectionName(QStringLiteral("pagetext"));
+    bool ownsConnection = true; // else the history store's
     QString filePath;
     mutable QString error;
     bool open = false;
@@ -42,15 +43,33 @@ struct PageTextIndex::Private
     }
 };
 
+QList<HistoryMatch> PageTextIndex::failedSearch(const QSqlQuery &query) const
+{
+    d->fail(QStringLiteral("Cannot search the pages' texts"), query.lastError());
+    return {};
+}
+
 PageTextIndex::PageTextIndex(const QString &folder)
     : d(std::make_unique<Private>())
 {
     d->open = d->openFile(folder);
 }
 
+PageTextIndex::PageTextIndex(const HistoryStore &store)
+    : d(std::make_unique<Private>())
+{
+    d->connectionName = store.connectionName();
+    d->ownsConnection = false;
+    d->filePath = store.filePath();
+    d->open = store.isOpen();
+    if (!d->open)
+        d->error = store.errorString();
+}
+
 PageTextIndex::~PageTextIndex()
 {
-    sqlitefile::close(d->connectionName);
+    if (d->ownsConnection)
+        sqlitefile::close(d->connectionName);
 }
 
 bool PageTextIndex::isOpen() const
@@ -128,21 +147,24 @@ QList<HistoryMatch> PageTextIndex::find(const QString &text, int limit) const
     const QString match = queryOf(sqlitefile::withoutLoneSurrogates(text));
     if (!d->open || match.isEmpty() || limit <= 0)
         return {};
-    // Ranked by the history's rank index; only the rows listed are read.
-    QSqlQuery ranked(d->database()), rowById(d->database());
-    ranked.setForwardOnly(true);
-    rowById.setForwardOnly(true);
-    if (!ranked.prepare(QStringLiteral("SELECT id FROM addresses INDEXED BY addresses_rank WHERE id IN"
-                                       " (SELECT rowid FROM page_texts WHERE page_texts MATCH ?)"
-                                       " ORDER BY frecency DESC"))
-        || !rowById.prepare(QStringLiteral("SELECT %1 FROM addresses WHERE id = ?").arg(historyrows::MATCH_COLUMNS))) {
-        d->fail(QStringLiteral("Cannot search the pages' texts"), ranked.lastError().isValid() ? ranked.lastError() : rowById.lastError());
-        return {};
-    }
+    // Ranked as the history's own matches; only the rows listed are read.
+    const QString index = QStringLiteral("page_texts");
+    QSqlQuery count(d->database()), ranked(d->database()), rowById(d->database());
+    for (QSqlQuery *query : {&count, &ranked, &rowById})
+        query->setForwardOnly(true);
+    if (!count.prepare(historyrows::countSql(index, historyrows::RANKED_MATCHES + 1)))
+        return failedSearch(count);
+    count.addBindValue(match);
+    if (!count.exec() || !count.next())
+        return failedSearch(count);
+    const int matches = count.value(0).toInt();
+    count.finish();
+    if (!ranked.prepare(historyrows::rankedIdsSql(index, matches)))
+        return failedSearch(ranked);
     ranked.addBindValue(match);
-    if (!ranked.exec()) {
-        d->fail(QStringLiteral("Cannot search the pages' texts"), ranked.lastError());
-        return {};
-    }
+    if (!ranked.exec())
+        return failedSearch(ranked);
+    if (!rowById.prepare(QStringLiteral("SELECT %1 FROM addresses WHERE id = ?").arg(historyrows::MATCH_COLUMNS)))
+        return failedSearch(rowById);
     return historyrows::readRanked(ranked, rowById, limit, QDateTime::currentMSecsSinceEpoch());
 }

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QSqlQuery;
+
 // The opt-in memory of what the user read: the visible text of a page of
 // the history, kept in a full-text index in the history's file, so that
 // words read on a page find it again. One text per address (the latest
@@ -21,6 +23,9 @@ public:
 
     // Opens the history file in the folder (made by HistoryStore).
     explicit PageTextIndex(const QString &folder);
+    // Works through the store's own connection, on the store's thread; the
+    // store outlives the index.
+    explicit PageTextIndex(const HistoryStore &store);
     ~PageTextIndex();
     PageTextIndex(const PageTextIndex &) = delete;
     PageTextIndex &operator=(const PageTextIndex &) = delete;
@@ -40,6 +45,8 @@ public:
     QList<HistoryMatch> find(const QString &text, int limit) const;
 
 private:
+    QList<HistoryMatch> failedSearch(const QSqlQuery &query) const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -183,6 +183,9 @@ private Q_SLOTS:
             ? quint32(qEnvironmentVariable("TARVOLO_CHURN_START").toULong())
             : QRandomGenerator::global()->generate();
         QRandomGenerator random(startValue);
+        // Printed first: a run that crashes the browser is replayed too.
+        std::printf("churn: random start %u\n", startValue);
+        std::fflush(stdout);
         const QStringList pages = {fx->server.url("/churn-popup.html").toString(),
                                    fx->server.url("/churn-tab.html").toString(),
                                    fx->server.url("/churn-download.html").toString(),

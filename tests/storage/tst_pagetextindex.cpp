@@ -79,7 +79,7 @@ private Q_SLOTS:
         const QByteArray marker = "unmistakablemarkerword";
         {
             HistoryStore history(dir.path());
-            PageTextIndex texts(dir.path());
+            PageTextIndex texts(history); // through the store's own connection
             QVERIFY(history.record("https://a.example/", "A", QDateTime::currentDateTime()));
             QVERIFY(history.record("https://b.example/", "B", QDateTime::currentDateTime()));
             QVERIFY(texts.remember("https://a.example/", "alpha " + marker));

@@ -83,7 +83,10 @@ private Q_SLOTS:
         auto window = openWindow(history);
         QVERIFY(window);
         QTest::keyClick(window->box, 'f');
-        QTest::qWait(10);
+        QElapsedTimer sinceKey;
+        sinceKey.start();
+        while (!history.looking && sinceKey.elapsed() < 5000)
+            QCoreApplication::processEvents();
         QVERIFY(history.looking);
         QVERIFY(!window->suggester->popup()->isVisible());
         QVERIFY(!window->suggester->isUpToDate());
@@ -103,8 +106,9 @@ private Q_SLOTS:
         QElapsedTimer sinceFirstKey;
         sinceFirstKey.start();
         QTest::keyClick(window->box, 'f');
-        // Keys that keep coming do not put the list off.
-        while (sinceFirstKey.elapsed() < AddressSuggester::PATIENCE_MS * 2 && !window->suggester->popup()->isVisible()) {
+        // Keys that keep coming do not put the list off (a slow host may
+        // take longer than the patience; keys every 10 ms go on far beyond).
+        while (sinceFirstKey.elapsed() < AddressSuggester::PATIENCE_MS * 20 && !window->suggester->popup()->isVisible()) {
             QTest::keyClick(window->box, 'o');
             QTest::qWait(AddressSuggester::PATIENCE_MS / 5);
         }

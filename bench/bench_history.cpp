@@ -164,7 +164,7 @@ void BM_PageTexts(benchmark::State &state)
         db.setDatabaseName(folder + QLatin1Char('/') + HistoryStore::FILE_NAME);
         db.open();
     }
-    PageTextIndex texts(folder);
+    PageTextIndex texts(*history().store);
     for (auto _ : state) {
         const qint64 before = fileBytes();
         qint64 characters = 0;

@@ -126,7 +126,8 @@ Fixture &fixture()
         std::vector<QString> vocabulary;
         for (int i = 0; i < 20'000; ++i)
             vocabulary.push_back(madeUpWord(random));
-        PageTextIndex texts(f.dir.path());
+        HistoryStore store(f.dir.path());
+        PageTextIndex texts(store);
         for (int page = 0; page < PAGES_WITH_TEXT; ++page) {
             QString text;
             for (int w = 0; w < WORDS_PER_PAGE; ++w)

@@ -2,7 +2,6 @@
 
 #include "storage/HistoryRanking.h"
 #include "storage/HistoryRows.h"
-#include "storage/HistorySchema.h"
 #include "storage/SqliteFile.h"
 
 #include <QRegularExpression>
@@ -13,9 +12,7 @@
 
 struct PageTextIndex::Private
 {
-    QString connectionName = sqlitefile::uniqueConnectionName(QStringLiteral("pagetext"));
-    bool ownsConnection = true; // else the history store's
-    QString filePath;
+    QString connectionName; // the history store's
     mutable QString error;
     bool open = false;
 
@@ -26,21 +23,6 @@ struct PageTextIndex::Private
         error = sqlitefile::describe(what, sqlError);
         return false;
     }
-
-    bool openFile(const QString &folder)
-    {
-        if (!sqlitefile::openInFolder(connectionName, folder, HistoryStore::FILE_NAME, &filePath, &error))
-            return false;
-        QSqlDatabase db = database();
-        QSqlQuery pragma(db);
-        if (!pragma.exec(QStringLiteral("PRAGMA busy_timeout=5000")) || !pragma.exec(QStringLiteral("PRAGMA secure_delete=ON")))
-            return fail(QStringLiteral("History file \"%1\"").arg(filePath), pragma.lastError());
-        QString schemaError;
-        if (historyschema::prepare(db, &schemaError))
-            return true;
-        error = QStringLiteral("History file \"%1\": %2").arg(filePath, schemaError);
-        return false;
-    }
 };
 
 QList<HistoryMatch> PageTextIndex::failedSearch(const QSqlQuery &query) const
@@ -49,28 +31,16 @@ QList<HistoryMatch> PageTextIndex::failedSearch(const QSqlQuery &query) const
     return {};
 }
 
-PageTextIndex::PageTextIndex(const QString &folder)
-    : d(std::make_unique<Private>())
-{
-    d->open = d->openFile(folder);
-}
-
 PageTextIndex::PageTextIndex(const HistoryStore &store)
     : d(std::make_unique<Private>())
 {
     d->connectionName = store.connectionName();
-    d->ownsConnection = false;
-    d->filePath = store.filePath();
     d->open = store.isOpen();
     if (!d->open)
         d->error = store.errorString();
 }
 
-PageTextIndex::~PageTextIndex()
-{
-    if (d->ownsConnection)
-        sqlitefile::close(d->connectionName);
-}
+PageTextIndex::~PageTextIndex() = default;
 
 bool PageTextIndex::isOpen() const
 {

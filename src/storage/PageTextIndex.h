@@ -21,10 +21,8 @@ public:
     // Texts longer than this are cut: the start of a page says what it is.
     static constexpr int MAX_CHARACTERS = 100'000;
 
-    // Opens the history file in the folder (made by HistoryStore).
-    explicit PageTextIndex(const QString &folder);
-    // Works through the store's own connection, on the store's thread; the
-    // store outlives the index.
+    // Works through the store's own connection (one file handle, one page
+    // cache), on the store's thread; the store outlives the index.
     explicit PageTextIndex(const HistoryStore &store);
     ~PageTextIndex();
     PageTextIndex(const PageTextIndex &) = delete;

@@ -411,7 +411,7 @@ private Q_SLOTS:
     {
         load(onHost("127.0.0.1", "/store.html"));
         QVERIFY(!fx->loader->history()->entries().isEmpty());
-        PageTextIndex texts(QFileInfo(fx->loader->history()->filePath()).absolutePath());
+        PageTextIndex texts(*fx->loader->history());
         QVERIFY(texts.remember(fx->loader->history()->entries().first().url, "A wallaby hops"));
         QCOMPARE(texts.find("wallaby", 5).size(), 1);
         QCOMPARE(clearBrowsingData(tab->FBrowser, BrowsingDataKind::BrowsingHistory), ClearRequest::Accepted);

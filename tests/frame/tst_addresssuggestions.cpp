@@ -16,7 +16,6 @@
 #include "support/BrowserFixture.h"
 #include "support/TestApp.h"
 
-#include <QFileInfo>
 #include <QSignalSpy>
 
 class TestAddressSuggestionsInFrame : public QObject
@@ -235,8 +234,7 @@ private Q_SLOTS:
 
     QList<HistoryMatch> pagesWithText(const QString &words) const
     {
-        const QString folder = QFileInfo(fx->loader->history()->filePath()).absolutePath();
-        return PageTextIndex(folder).find(words, 10);
+        return PageTextIndex(*fx->loader->history()).find(words, 10);
     }
 
     // With the switch on, a page's text is read after it loaded, and a word

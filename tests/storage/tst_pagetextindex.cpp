@@ -45,7 +45,7 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         QVERIFY(history.record("https://recipes.example/", "Recipes", now, VisitKind::Typed));
         QVERIFY(history.record("https://blog.example/", "Blog", now));
-        PageTextIndex texts(dir.path());
+        PageTextIndex texts(history);
         QVERIFY2(texts.isOpen(), qPrintable(texts.errorString()));
         QVERIFY(texts.remember("https://blog.example/", "A long post about sourdough bread and its starter."));
         QVERIFY(texts.remember("https://recipes.example/", "Sourdough: flour, water, salt. Bake at 250 °C."));
@@ -79,7 +79,7 @@ private Q_SLOTS:
         const QByteArray marker = "unmistakablemarkerword";
         {
             HistoryStore history(dir.path());
-            PageTextIndex texts(history); // through the store's own connection
+            PageTextIndex texts(history);
             QVERIFY(history.record("https://a.example/", "A", QDateTime::currentDateTime()));
             QVERIFY(history.record("https://b.example/", "B", QDateTime::currentDateTime()));
             QVERIFY(texts.remember("https://a.example/", "alpha " + marker));
@@ -122,10 +122,10 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("before"));
 
-        PageTextIndex texts(dir.path());
+        HistoryStore history(dir.path());
+        PageTextIndex texts(history);
         QVERIFY2(texts.isOpen(), qPrintable(texts.errorString()));
         QCOMPARE(urlsOf(texts.find("patien", 10)), QStringList{"https://bread.example/"});
-        HistoryStore history(dir.path());
         QCOMPARE(urlsOf(history.suggest("bre", 10)), QStringList{"https://bread.example/"});
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("after"));
         db.setDatabaseName(dir.filePath(HistoryStore::FILE_NAME));

@@ -6,6 +6,10 @@
 
 #include <QStandardPaths>
 
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <cstdio>
+#include <dlfcn.h>
 #include <unistd.h>
 
 QStringList testEngineSwitches()
@@ -35,8 +39,23 @@ void prepareTestProcess()
     prepareEngineBeforeApplication(testEngineSwitches());
 }
 
+namespace {
+
+// A crash inside the engine shows only bare addresses in the stack that
+// QtTest prints; with the library's load address they become offsets that
+// can be compared between runs and looked up in the library.
+void printEngineLibraryAddress()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&qWebEngineVersion), &info) && info.dli_fbase)
+        std::fprintf(stderr, "engine library %s loaded at %p\n", info.dli_fname, info.dli_fbase);
+}
+
+} // namespace
+
 void configureTestApplication(const char *testName)
 {
+    printEngineLibraryAddress();
     QCoreApplication::setOrganizationName(QStringLiteral("TarvoloTests"));
     QCoreApplication::setApplicationName(QStringLiteral("tarvolo-") + QLatin1String(testName));
     // Keeps QStandardPaths (and with it the engine's default profile and

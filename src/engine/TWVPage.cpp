@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineNewWindowRequest>
 #include <utility>
 
@@ -87,8 +88,13 @@ void TWVPage::makeWebPreferences()
         },
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     // A page process that ends (its opener's tab closed and took it along)
-    // never answers the print: the page would wait for the profile to go.
-    connect(this, &QWebEnginePage::renderProcessTerminated, this, &TWVPage::preparingEnded);
+    // never prints: the engine answers the print with nothing instead, which
+    // never reaches the callback above. That answer still calls into this
+    // page, a moment after the process is gone, from the engine's queue.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_preparing)
+            QTimer::singleShot(ANSWER_AFTER_PROCESS_GONE_MS, this, &TWVPage::preparingEnded);
+    });
 }
 
 void TWVPage::preparingEnded()

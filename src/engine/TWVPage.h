@@ -44,8 +44,9 @@ public:
     static TWVPage *forNewWindow(QWebEngineProfile *profile, QWebEngineNewWindowRequest &request);
 
     // Frees a page of a new window. While the print that prepares it is
-    // still running, it is freed when that ends: the engine stops the whole
-    // browser when a page goes with a print in flight.
+    // still running, it is freed when that ends: the engine's answer to a
+    // print reaches the page by a plain pointer, and takes the whole browser
+    // down when the page has gone before it.
     static void release(QWebEnginePage *page);
     // Lets the event loop run until no page waits for its print to end, at
     // most `timeoutMs`; before the profiles go.
@@ -81,6 +82,10 @@ private:
     void startDocumentDialogs(); // a new document: no dialogs counted or stopped yet
     void makeWebPreferences();
     void preparingEnded(); // the print answered, or the page process went
+
+    // How long a page that prepared itself waits, once its page process has
+    // gone, for the engine's answer to its print to have passed.
+    static constexpr int ANSWER_AFTER_PROCESS_GONE_MS = 1000;
 
     ScriptDialogHandler m_dialogs;
     AlertHandler m_alerts;

@@ -25,6 +25,7 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,11 +154,18 @@ TBrowserTab *BrowserFixture::openWindowOn(const QUrl &url)
 
 bool BrowserFixture::waitForLoaded(TBrowserTab *tab, const QUrl &url, int timeoutMs)
 {
+    // The address and a title are there as soon as the load is asked for
+    // (the title is the address until the page names itself), before the
+    // engine reports that the load started; only a committed entry in the
+    // page's history tells that the load got under way.
     auto loaded = [tab, url] {
-        return tab && tab->FBrowser && tab->FBrowser->view()
-               && MakerSiteRedirect::makerAddressOf(tab->FBrowser->view()->url()) == url
-               && !tab->FBrowser->IsNavigating()
-               && tab->FBrowser->view()->page()->title() != QString();
+        if (!tab || !tab->FBrowser || !tab->FBrowser->view())
+            return false;
+        QWebEnginePage *page = tab->FBrowser->view()->page();
+        const QWebEngineHistoryItem committed = page->history()->currentItem();
+        return MakerSiteRedirect::makerAddressOf(page->url()) == url && committed.isValid()
+               && MakerSiteRedirect::makerAddressOf(committed.url()) == url
+               && !tab->FBrowser->IsNavigating() && page->title() != QString();
     };
     return waitUntil(loaded, timeoutMs);
 }

@@ -11,11 +11,18 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineNewWindowRequest>
+#include <algorithm>
 #include <utility>
 
 namespace {
 
 QList<QPointer<TWVPage>> &pagesWaitingToGo()
+{
+    static QList<QPointer<TWVPage>> pages;
+    return pages;
+}
+
+QList<QPointer<TWVPage>> &pagesPreparing()
 {
     static QList<QPointer<TWVPage>> pages;
     return pages;
@@ -80,6 +87,7 @@ bool TWVPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 void TWVPage::makeWebPreferences()
 {
     m_preparing = true;
+    pagesPreparing().append(this);
     QPointer<TWVPage> self(this);
     printToPdf(
         [self](const QByteArray &) {
@@ -101,6 +109,7 @@ void TWVPage::preparingEnded()
 {
     if (!std::exchange(m_preparing, false))
         return;
+    pagesPreparing().removeAll(this);
     if (m_freeWhenReady) {
         pagesWaitingToGo().removeAll(this);
         deleteLater();
@@ -117,6 +126,13 @@ void TWVPage::release(QWebEnginePage *page)
     own->setParent(nullptr);
     own->m_freeWhenReady = true;
     pagesWaitingToGo().append(own);
+}
+
+bool TWVPage::preparingInProcess(qint64 pid)
+{
+    pagesPreparing().removeAll(nullptr);
+    return std::any_of(pagesPreparing().cbegin(), pagesPreparing().cend(),
+                       [pid](const QPointer<TWVPage> &page) { return page->renderProcessPid() == pid; });
 }
 
 void TWVPage::waitForReleasedPages(int timeoutMs)

@@ -48,6 +48,10 @@ public:
     // print reaches the page by a plain pointer, and takes the whole browser
     // down when the page has gone before it.
     static void release(QWebEnginePage *page);
+    // Whether a page of a new window in page process `pid` still waits for
+    // its preparing print: the engine's own check stops the browser when
+    // that process dies before it has taken the print up.
+    static bool preparingInProcess(qint64 pid);
     // Lets the event loop run until no page waits for its print to end, at
     // most `timeoutMs`; before the profiles go.
     static void waitForReleasedPages(int timeoutMs);

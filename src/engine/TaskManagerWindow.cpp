@@ -1,5 +1,6 @@
 #include "engine/TaskManagerWindow.h"
 
+#include "engine/PageProcessEnd.h"
 #include "engine/TWVBrowser.h"
 #include "platform/ProcessStats.h"
 #include "platform/Prompt.h"
@@ -13,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
-#include <csignal>
 
 namespace {
 
@@ -134,7 +134,7 @@ void TaskManagerWindow::btnEndProcessClick()
     const QList<TWVBrowser *> tabs = m_tabs ? m_tabs() : QList<TWVBrowser *>();
     for (TWVBrowser *browser : tabs) {
         if (browser && browser->page() && browser->page()->renderProcessPid() == pid) {
-            ::kill(pid_t(pid), SIGKILL);
+            PageProcessEnd::endWhenSafe(pid);
             break;
         }
     }

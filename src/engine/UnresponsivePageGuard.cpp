@@ -2,13 +2,12 @@
 
 #include "engine/NotRespondingPanel.h"
 #include "engine/PageHeartbeat.h"
+#include "engine/PageProcessEnd.h"
 
 #include <QTimer>
 #include <QWidget>
 #include <QWebEnginePage>
 
-#include <csignal>
-#include <sys/types.h>
 #include <utility>
 
 UnresponsivePageGuard::UnresponsivePageGuard(QWebEnginePage *page, QWidget *host)
@@ -100,15 +99,13 @@ void UnresponsivePageGuard::stopPage()
         return;
     m_stoppedByUser = true;
     m_redoAfterStop = bool(m_action);
-    ::kill(pid_t(pid), SIGKILL);
+    PageProcessEnd::endWhenSafe(pid);
 }
 
 void UnresponsivePageGuard::pageClosing()
 {
     if (m_page && m_heartbeat->silentForMs() >= UNLOAD_GRACE_MS) {
-        const qint64 pid = m_page->renderProcessPid();
-        if (pid > 0)
-            ::kill(pid_t(pid), SIGKILL);
+        PageProcessEnd::endWhenSafe(m_page->renderProcessPid());
     }
 }
 

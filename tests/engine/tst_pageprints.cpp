@@ -1,6 +1,9 @@
-// A page goes only once the engine has answered every print it started: the
-// engine's answer to a print reaches the page that asked by a plain pointer,
-// so a page freed before it arrives takes the browser down with it.
+// A new window's page prepares itself with a print, and the engine's handling
+// of a print stops the browser when its page goes too early: when the page
+// process dies before it has taken the print up, or when the page is freed
+// before the engine's answer arrives (it reaches the page by a plain
+// pointer). Pages and processes go only once that is past.
+#include "engine/PageProcessEnd.h"
 #include "engine/TWVLoader.h"
 #include "engine/TWVPage.h"
 #include "support/BrowserFixture.h"
@@ -40,6 +43,34 @@ private Q_SLOTS:
         fx->server.route("/opener.html", HttpResponse::html(openerPage()));
     }
     void cleanupTestCase() { fx.reset(); }
+
+    // The browser ends a page process that does not answer (the user stops
+    // it, or closes its tab); the process is busy in the script that has just
+    // opened a blank window. It is ended once it has taken the new window's
+    // print up, not before.
+    void aBusyPageProcessEndsOnlyOnceItHasTakenUpTheNewWindowsPrint()
+    {
+        fx->server.route("/busy-opener.html", HttpResponse::html(
+            "<title>busy</title><script>"
+            "var w = window.open('', 'busy', 'width=320,height=240');"
+            "if (w) w.document.write('<title>written</title>written');"
+            "var start = Date.now(); while (Date.now() - start < 700) {}"
+            "</script>"));
+        QWebEngineView opener;
+        auto *page = new TWVPage(fx->loader->profile(), &opener);
+        opener.setPage(page);
+        QPointer<QWebEnginePage> opened;
+        connect(page, &QWebEnginePage::newWindowRequested, this, [&](QWebEngineNewWindowRequest &request) {
+            opened = TWVPage::forNewWindow(fx->loader->profile(), request);
+            PageProcessEnd::endWhenSafe(page->renderProcessPid());
+        });
+        bool ended = false;
+        connect(page, &QWebEnginePage::renderProcessTerminated, this, [&] { ended = true; });
+        opener.load(fx->server.url("/busy-opener.html"));
+        QVERIFY(waitUntil([&] { return ended; }, 10000));
+        TWVPage::release(opened.data());
+        QVERIFY(waitUntil([&] { return opened.isNull(); }, 5000));
+    }
 
     // The opener writes into the blank window and at once sends it to
     // another site, whose page process takes over from the one that prints.

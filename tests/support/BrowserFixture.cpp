@@ -1,22 +1,13 @@
 #include "support/BrowserFixture.h"
 
 #include "app/TBrowserTab.h"
-#include "engine/TWVBrowser.h"
-#include "frame/TFrameChild.h"
-
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QMenu>
-#include <QSignalSpy>
-
-#include "pagerules/MakerSite.h"
-#include "app/TBrowserTab.h"
 #include "app/TfrmParent.h"
 #include "engine/MakerSiteRedirect.h"
 #include "engine/TWVBrowser.h"
 #include "engine/TWVLoader.h"
 #include "frame/TFrameChild.h"
 #include "look/GradientButton.h"
+#include "pagerules/MakerSite.h"
 #include "platform/Connectivity.h"
 #include "platform/EventLoop.h"
 #include "platform/Launcher.h"
@@ -25,10 +16,13 @@
 #include <QColor>
 #include <QDir>
 #include <QImage>
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 QVariant evaluateScript(TBrowserTab *tab, const QString &script)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -68,11 +69,17 @@ private Q_SLOTS:
     {
         fx = std::make_unique<BrowserFixture>();
         fx->server.route("/big.html", HttpResponse::page("Big", "<p>big</p>"));
-        HttpResponse stalled;
-        stalled.body = QByteArray(4096, 'x');
+        // A frame whose document never finishes keeps the load going (a picture
+        // would not: its first bytes fail to decode, and that ends it).
+        HttpResponse stalled = HttpResponse::html(QByteArray(4096, 'x'));
         stalled.stall = true;
-        fx->server.route("/stalled.png", stalled.withHeader("Content-Type", "image/png"));
-        fx->server.route("/held.html", HttpResponse::html("<title>held</title><img src=\"/stalled.png\">"));
+        fx->server.route("/stalled.html", stalled);
+        // The script holds the document's parsing for 1.5 s, so that the test
+        // brings the main window forward after the load has begun and before
+        // its document is ready.
+        fx->server.route("/held.html", HttpResponse::html(
+            "<title>held</title><script>var start = Date.now(); while (Date.now() - start < 1500) {}</script>"
+            "<iframe src=\"/stalled.html\"></iframe>"));
         QVERIFY(fx->startEngine());
     }
     void cleanupTestCase() { fx.reset(); }
@@ -103,8 +110,16 @@ private Q_SLOTS:
         // document-ready would raise the tool window too.
         QVERIFY(waitUntil([&] { return !browser->IsNavigating(); }));
         QTest::qWait(300);
+        // Whatever the home page's last events raised is put back behind the
+        // main window once the new load has begun.
+        const QUrl held = fx->server.url("/held.html");
+        QSignalSpy starts(browser, &TWVBrowser::NavigationStarting);
+        browser->Navigate(held);
+        QVERIFY(waitUntil([&] {
+            return std::any_of(starts.cbegin(), starts.cend(),
+                               [&](const QList<QVariant> &start) { return start.at(0).toUrl() == held; });
+        }, 10000));
         bringMainWindowForward();
-        browser->Navigate(fx->server.url("/held.html"));
         QVERIFY(waitUntil([&] { return QApplication::activeWindow() == &settings; }, 10000));
         QVERIFY(browser->IsNavigating());
         browser->Stop();

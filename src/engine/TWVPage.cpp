@@ -86,7 +86,6 @@ bool TWVPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool
 
 void TWVPage::makeWebPreferences()
 {
-    m_preparing = true;
     pagesPreparing().append(this);
     QPointer<TWVPage> self(this);
     printToPdf(
@@ -100,16 +99,15 @@ void TWVPage::makeWebPreferences()
     // never reaches the callback above. That answer still calls into this
     // page, a moment after the process is gone, from the engine's queue.
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        if (m_preparing)
+        if (preparing())
             QTimer::singleShot(ANSWER_AFTER_PROCESS_GONE_MS, this, &TWVPage::preparingEnded);
     });
 }
 
 void TWVPage::preparingEnded()
 {
-    if (!std::exchange(m_preparing, false))
+    if (pagesPreparing().removeAll(this) == 0)
         return;
-    pagesPreparing().removeAll(this);
     if (m_freeWhenReady) {
         pagesWaitingToGo().removeAll(this);
         deleteLater();
@@ -119,13 +117,18 @@ void TWVPage::preparingEnded()
 void TWVPage::release(QWebEnginePage *page)
 {
     auto *own = qobject_cast<TWVPage *>(page);
-    if (!own || !own->m_preparing) {
+    if (!own || !own->preparing()) {
         delete page;
         return;
     }
     own->setParent(nullptr);
     own->m_freeWhenReady = true;
     pagesWaitingToGo().append(own);
+}
+
+bool TWVPage::preparing() const
+{
+    return pagesPreparing().contains(this);
 }
 
 bool TWVPage::preparingInProcess(qint64 pid)

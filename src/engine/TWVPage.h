@@ -85,6 +85,7 @@ private:
     bool mayAsk(const TWVScriptDialog &dialog) const;
     void startDocumentDialogs(); // a new document: no dialogs counted or stopped yet
     void makeWebPreferences();
+    bool preparing() const; // its preparing print runs
     void preparingEnded(); // the print answered, or the page process went
 
     // How long a page that prepared itself waits, once its page process has
@@ -97,6 +98,5 @@ private:
     int m_dialogsOfDocument = 0;
     bool m_dialogsStopped = false;
     QString m_leavingOrigin; // empty: not leaving
-    bool m_preparing = false;     // its preparing print runs
     bool m_freeWhenReady = false; // released meanwhile
 };

@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 
-
 namespace {
 
 enum Column { TitleColumn, PidColumn, MemoryColumn, CpuColumn, ColumnCount };

@@ -105,13 +105,11 @@ private Q_SLOTS:
             QVERIFY(waitUntil([&] { return QApplication::activeWindow() == w; }, 5000));
         };
 
-        // The home page has loaded, and whatever its load still has in the
-        // queue is handled before the main window comes forward: its own
-        // document-ready would raise the tool window too.
+        // The home page has loaded and its last events are handled, so none
+        // of them ends the next load; whatever they raised is put back behind
+        // the main window once that load has begun.
         QVERIFY(waitUntil([&] { return !browser->IsNavigating(); }));
         QTest::qWait(300);
-        // Whatever the home page's last events raised is put back behind the
-        // main window once the new load has begun.
         const QUrl held = fx->server.url("/held.html");
         QSignalSpy starts(browser, &TWVBrowser::NavigationStarting);
         browser->Navigate(held);
